@@ -1,0 +1,3 @@
+#include "run/run_spotlight.h"
+
+int main() { lumbrix::RunSpotlight(); }

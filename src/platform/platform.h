@@ -1,0 +1,181 @@
+// The seam between Lumbrix and the host system. Everything the program needs
+// from the outside world (files, the terminal, the clock, process exit) is
+// reached through these small interfaces, so tests can replace any of them.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace lumbrix {
+
+// The closed set of reasons a host file operation can fail. The text layer
+// turns each into the numbered failure that the failing operation defines.
+enum class FileFault {
+  kNotFound,         // the file itself does not exist
+  kPathNotFound,     // a directory on the path does not exist
+  kAccessDenied,     // refused: permissions, read-only medium, a directory
+  kSharingConflict,  // refused because another process locks the file
+  kNoHandle,         // no file descriptor left
+  kNoSpace,          // the medium is full, or took fewer bytes than given
+  kDeviceError,      // a character device failed the transfer
+  kBadName,          // the host cannot take this name at all
+  kOther,            // anything else the host reports
+};
+
+// Raised by the file layer. Names the path and the host's own reason.
+class PlatformError : public std::runtime_error {
+ public:
+  PlatformError(FileFault fault, const std::string& what)
+      : std::runtime_error(what), fault_(fault) {}
+  FileFault fault() const { return fault_; }
+
+ private:
+  FileFault fault_;
+};
+
+// One open host file. Closing happens in the destructor, which never throws.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  virtual ~FileHandle() = default;
+
+  // Reads up to `size` bytes into `buffer` from the current position and
+  // returns how many were read; 0 means the file has no more bytes.
+  // Throws PlatformError when the host refuses the read.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+
+  // Writes all `size` bytes at the current position. A medium that takes
+  // fewer bytes throws kNoSpace (what was taken stays written).
+  virtual void Write(const char* buffer, std::size_t size) = 0;
+
+  // Cuts the file to length zero and moves the position to its start.
+  virtual void Truncate() = 0;
+
+  // True when the file is a character device rather than a disk file.
+  virtual bool IsCharacterDevice() const = 0;
+
+  // A key that is equal for two handles exactly when they reach the same file.
+  virtual std::string Identity() const = 0;
+};
+
+class FileSystem {
+ public:
+  FileSystem() = default;
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading, positioned at its first byte.
+  // `path` is the program's own (DOS-style) path; the file system maps it.
+  virtual std::unique_ptr<FileHandle> OpenForRead(const std::string& path) = 0;
+
+  // Opens a file for writing, creating it empty if it is missing. An existing
+  // file keeps its content until the caller truncates it: the text layer
+  // cuts old content only when it first writes.
+  virtual std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) = 0;
+};
+
+// What a read of the keyboard side of standard input gave.
+struct InputRead {
+  enum class Kind { kByte, kNone, kEnd };
+  Kind kind = Kind::kNone;
+  std::uint8_t byte = 0;
+};
+
+struct ScreenSize {
+  int rows = 25;
+  int columns = 80;
+};
+
+// Standard input and standard output. Whether each is the console device is
+// decided once, when the terminal is made, and never changes afterwards.
+class Terminal {
+ public:
+  Terminal() = default;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  virtual ~Terminal() = default;
+
+  // True when standard input is a terminal (the keyboard), false when it is
+  // a file, a pipe or a device.
+  virtual bool InputIsConsole() const = 0;
+
+  // True when standard output is a terminal (the screen).
+  virtual bool OutputIsConsole() const = 0;
+
+  // The screen's size at start-up; 25 x 80 when it cannot be read.
+  virtual ScreenSize Size() const = 0;
+
+  // Writes all bytes to standard output, in one write where the host allows.
+  virtual void WriteOutput(std::string_view bytes) = 0;
+
+  // Reads one byte of standard input. With `wait` zero it never waits: kNone
+  // when no byte is ready. With a positive `wait` it waits at most that long;
+  // with std::nullopt it waits as long as it takes. kEnd means the input has
+  // ended (end of file, or an error reading it) and will give nothing more.
+  virtual InputRead ReadInput(std::optional<std::chrono::milliseconds> wait) = 0;
+
+  // Throws away every byte of standard input already typed but not yet read.
+  virtual void DiscardInput() = 0;
+
+  // Gives the terminal back as it was found. Safe to call more than once.
+  virtual void Restore() = 0;
+};
+
+// Local calendar date and time of day.
+struct ClockReading {
+  int year = 1980;  // four digits
+  int month = 1;    // 1 to 12
+  int day = 1;      // 1 to 31
+  int hour = 0;     // 0 to 23
+  int minute = 0;   // 0 to 59
+  int second = 0;   // 0 to 59
+  int hundredths = 0;  // 0 to 99
+};
+
+class Clock {
+ public:
+  Clock() = default;
+  Clock(const Clock&) = delete;
+  Clock& operator=(const Clock&) = delete;
+  virtual ~Clock() = default;
+
+  // The local date and time of day, read afresh at every call.
+  virtual ClockReading Now() = 0;
+
+  // Waits about `duration` of real time.
+  virtual void Pause(std::chrono::milliseconds duration) = 0;
+};
+
+class Process {
+ public:
+  Process() = default;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  virtual ~Process() = default;
+
+  // Ends the process with `status`. Never returns.
+  [[noreturn]] virtual void Exit(int status) = 0;
+};
+
+// The host as the program sees it. Passed by reference; owns nothing.
+struct Platform {
+  FileSystem& files;
+  Terminal& terminal;
+  Clock& clock;
+  Process& process;
+};
+
+// The real host: POSIX files under the current directory, the process's
+// standard input and output, the system clock, exit(). Made once per process.
+Platform& PosixPlatform();
+
+}  // namespace lumbrix

@@ -1,0 +1,73 @@
+// The numbered channels (1 to 255) through which the program reaches text
+// files, and every read through them: fields, whole lines, the end test.
+// Output channels collect their bytes in a 512-byte buffer that is handed to
+// the file when full and at close.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace lumbrix {
+
+enum class ChannelMode { kInput, kOutput };
+
+inline constexpr int kFirstChannel = 1;
+inline constexpr int kLastChannel = 255;
+inline constexpr std::size_t kChannelBufferSize = 512;
+// The most bytes collected for one value read from a file.
+inline constexpr std::size_t kMaxReadValue = 32766;
+// The byte that ends a file's data wherever it stands.
+inline constexpr unsigned char kEndOfFileMark = 26;
+
+class Channel;
+
+class ChannelTable {
+ public:
+  explicit ChannelTable(FileSystem& files);
+  ~ChannelTable();
+  ChannelTable(const ChannelTable&) = delete;
+  ChannelTable& operator=(const ChannelTable&) = delete;
+
+  // Opens `path` on `channel`. Raises 52 (empty path, number out of range),
+  // 64 (bad character in the path), 55 (channel open; for output also the
+  // same file open on another channel), and the mapped host failures. An
+  // output file's old content is cut at the first write-out or the close.
+  void OpenChannel(std::string_view path, int channel, ChannelMode mode);
+
+  // The next comma-separated field as text.
+  std::string ReadTextField(int channel);
+  // The next field as a number, formed in double and stored as single.
+  float ReadNumberField(int channel);
+  // The next whole line, up to a carriage return or the end of the data.
+  std::string ReadLine(int channel);
+  // True exactly when a ReadLine would raise 62. Takes nothing.
+  bool AtEndOfFile(int channel);
+
+  // Writes out what an output channel buffers, then closes it. A channel
+  // that is not open is left alone. A failing write-out still closes.
+  void CloseChannel(int channel);
+  // Closes every open channel in number order; stops at the first failure,
+  // leaving the channels not yet reached open.
+  void CloseAllChannels();
+
+  // Raises 52 when `channel` is out of range or not open, 54 when it is open
+  // for input. Used to select a channel as the target of print items.
+  void RequireOutputChannel(int channel) const;
+  // Appends bytes to an output channel's buffer, handing each full buffer of
+  // 512 bytes to the file. A character device drops the byte 26.
+  void WriteBytes(int channel, std::string_view bytes);
+
+  bool IsOpen(int channel) const;
+
+ private:
+  Channel& InputChannel(int channel);
+
+  FileSystem& files_;
+  std::array<std::unique_ptr<Channel>, kLastChannel + 1> channels_;
+};
+
+}  // namespace lumbrix

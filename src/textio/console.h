@@ -1,0 +1,73 @@
+// The console: the screen model shown on the terminal, or, when standard
+// output is redirected, console text going to standard output byte for byte;
+// and the keyboard, polled without waiting.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "textio/screen.h"
+
+namespace lumbrix {
+
+// Raised by PollKey when a redirected standard input has no more bytes. It is
+// not a RunError: the run ends at once, as it does on any ordinary end.
+struct InputExhausted {};
+
+class Console {
+ public:
+  Console(Terminal& terminal, Clock& clock);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  bool OutputRedirected() const { return output_redirected_; }
+  bool InputRedirected() const { return input_redirected_; }
+
+  // The width the fit rule measures against: the screen's columns, or 80
+  // when standard output is redirected.
+  int Columns() const;
+  // Cells used on the cursor's row (cursor column - 1); when redirected, the
+  // characters written since the last line end, a tab counting up to the
+  // next multiple of 8.
+  int CellsUsed() const;
+
+  // Writes console characters: onto the screen model, or to standard output.
+  void Write(std::string_view text);
+  // A line end: column 1 of the next row, or the bytes 13 10 when redirected.
+  void LineEnd();
+  // Blanks the text window; the last row stays. Writes nothing when redirected.
+  void ClearScreen();
+  // Moves the cursor; row 1 to rows and column 1 to columns, else RunError 5.
+  void PlaceCursor(int row, int column);
+
+  // Never waits for a key: "" when none is waiting, one character for an
+  // ordinary key (ESC is 27), 0 and a PC code for an extended key. With
+  // standard input redirected it reads one byte, and throws InputExhausted
+  // when that input has ended.
+  std::string PollKey();
+  // Throws away every key already typed.
+  void DiscardKeys();
+  // Waits for one key press without echo; returns also when input has ended.
+  void WaitForKey();
+
+  // Shows what the model holds on the terminal (only what differs from
+  // what the terminal already shows), or hands buffered standard output on.
+  void Flush();
+
+  const Screen& screen() const { return screen_; }
+
+ private:
+  class Impl;
+  Terminal& terminal_;
+  Clock& clock_;
+  bool input_redirected_;
+  bool output_redirected_;
+  Screen screen_;
+  int redirected_cells_used_ = 0;
+  std::string pending_output_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lumbrix

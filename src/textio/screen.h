@@ -1,0 +1,54 @@
+// The console screen as data: rows x columns cells of code page 437 bytes,
+// the cursor, and the text window of rows 1 to rows - 1 in which text is
+// written, scrolled and cleared. The screen's last row never scrolls. The
+// model does no I/O; a renderer shows it on a terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumbrix {
+
+class Screen {
+ public:
+  Screen(int rows, int columns);
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  // 1-based. After a character lands in the last column the cursor column is
+  // columns + 1 until the next character or line end moves it on.
+  int cursor_row() const { return cursor_row_; }
+  int cursor_column() const { return cursor_column_; }
+
+  // The code page 437 byte shown at a 1-based cell.
+  std::uint8_t Cell(int row, int column) const;
+
+  // Writes one console character at the cursor: a glyph, or the effect of
+  // the control codes 7, 9, 10, 11, 12, 13 and 28 to 31.
+  void Put(std::uint8_t code);
+  // Moves to column 1 of the next row, scrolling the text window when the
+  // cursor stands on its bottom row or on the screen's last row.
+  void LineEnd();
+  // Blanks the text window and puts the cursor at row 1, column 1.
+  void Clear();
+  // Moves the cursor to a cell; the caller has checked the bounds.
+  void MoveCursor(int row, int column);
+
+  // How many times the bell sounded since the last call.
+  int TakeBells();
+
+  // One text line per row, trailing blanks removed, rows joined by '\n'.
+  // Meant for tests: every expectation about the screen becomes one string.
+  std::string Dump() const;
+
+ private:
+  int rows_;
+  int columns_;
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  int bells_ = 0;
+  std::vector<std::uint8_t> cells_;
+};
+
+}  // namespace lumbrix

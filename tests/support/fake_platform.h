@@ -1,0 +1,131 @@
+// In-memory stand-ins for the host: files that can be made to fail, a
+// terminal that records every byte and plays scripted keys, a settable clock
+// and a process whose exit is an exception the test catches.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace lumbrix::testing {
+
+// Thrown by FakeProcess::Exit. Not a RunError, so no handler in the program
+// can swallow it; tests catch it at the top.
+struct ExitRequested {
+  int status;
+};
+
+// Files held in memory under their exact paths, as the program spells them.
+class MemoryFileSystem : public FileSystem {
+ public:
+  struct File {
+    std::string content;
+    bool character_device = false;
+  };
+
+  // What happened, in order: "open-read PATH", "open-write PATH",
+  // "read PATH N", "write PATH N", "truncate PATH", "close PATH".
+  std::vector<std::string> log;
+
+  void Add(const std::string& path, std::string content) { files_[path].content = std::move(content); }
+  void AddDevice(const std::string& path) { files_[path].character_device = true; }
+  bool Exists(const std::string& path) const { return files_.count(path) != 0; }
+  const std::string& Content(const std::string& path) const { return files_.at(path).content; }
+  void Remove(const std::string& path) { files_.erase(path); }
+
+  // Every open of `path` (either mode) fails with `fault`.
+  void FailOpen(const std::string& path, FileFault fault) { open_faults_[path] = fault; }
+  // Every read of `path` fails with `fault`.
+  void FailRead(const std::string& path, FileFault fault) { read_faults_[path] = fault; }
+  // Writes to `path` fail with `fault`; kNoSpace takes bytes up to `limit`
+  // bytes in the file first, so a write may fail in the middle of a block.
+  void FailWrite(const std::string& path, FileFault fault, std::size_t limit = 0) {
+    write_faults_[path] = {fault, limit};
+  }
+  void ClearFaults() { open_faults_.clear(); read_faults_.clear(); write_faults_.clear(); }
+
+  // Handles currently open.
+  int open_handles() const { return open_handles_; }
+
+  std::unique_ptr<FileHandle> OpenForRead(const std::string& path) override;
+  std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) override;
+
+ private:
+  friend class MemoryFileHandle;
+  struct WriteFault {
+    FileFault fault;
+    std::size_t limit;
+  };
+  std::map<std::string, File> files_;
+  std::map<std::string, FileFault> open_faults_;
+  std::map<std::string, FileFault> read_faults_;
+  std::map<std::string, WriteFault> write_faults_;
+  int open_handles_ = 0;
+};
+
+class FakeTerminal : public Terminal {
+ public:
+  bool input_is_console = true;
+  bool output_is_console = true;
+  ScreenSize size;
+  // Every byte written to standard output, in order, and each write call.
+  std::string output;
+  std::vector<std::string> writes;
+  // Bytes waiting on standard input. When `input_ends` is set, an empty
+  // queue reads as the end of input; otherwise as no byte ready.
+  std::deque<std::uint8_t> input;
+  bool input_ends = false;
+  int restores = 0;
+  int discards = 0;
+
+  void Type(std::string_view bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
+
+  bool InputIsConsole() const override { return input_is_console; }
+  bool OutputIsConsole() const override { return output_is_console; }
+  ScreenSize Size() const override { return size; }
+  void WriteOutput(std::string_view bytes) override {
+    output.append(bytes);
+    writes.emplace_back(bytes);
+  }
+  InputRead ReadInput(std::optional<std::chrono::milliseconds> wait) override;
+  void DiscardInput() override {
+    ++discards;
+    input.clear();
+  }
+  void Restore() override { ++restores; }
+};
+
+class FakeClock : public Clock {
+ public:
+  ClockReading now;
+  // When set, every call of Now() first advances the time by this many hundredths.
+  int step_hundredths = 0;
+  std::vector<std::chrono::milliseconds> pauses;
+
+  void Set(int year, int month, int day, int hour, int minute, int second, int hundredths) {
+    now = {year, month, day, hour, minute, second, hundredths};
+  }
+  ClockReading Now() override;
+  void Pause(std::chrono::milliseconds duration) override { pauses.push_back(duration); }
+};
+
+class FakeProcess : public Process {
+ public:
+  [[noreturn]] void Exit(int status) override { throw ExitRequested{status}; }
+};
+
+// All four fakes, and the Platform that refers to them.
+struct FakePlatform {
+  MemoryFileSystem files;
+  FakeTerminal terminal;
+  FakeClock clock;
+  FakeProcess process;
+  Platform platform{files, terminal, clock, process};
+};
+
+}  // namespace lumbrix::testing
