@@ -7,9 +7,10 @@ namespace lumbrix {
 namespace {
 
 // Every failure number the program can raise, with its fixed message text.
-constexpr std::array<std::pair<int, std::string_view>, 16> kMessages{{
+constexpr std::array<std::pair<int, std::string_view>, 17> kMessages{{
     {errors::kIllegalFunctionCall, "Illegal function call"},
     {errors::kOverflow, "Overflow"},
+    {errors::kOutOfMemory, "Out of memory"},
     {errors::kTypeMismatch, "Type mismatch"},
     {errors::kOutOfStringSpace, "Out of string space"},
     {errors::kBadFileNameOrNumber, "Bad file name or number"},
