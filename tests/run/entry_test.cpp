@@ -16,9 +16,13 @@ using testing::EntryLine;
 using testing::FakePlatform;
 
 // The walk over a listing in memory, with the bulletin on channel 3.
+// Standard output is redirected, so the screen's lines can be read as bytes.
+struct RedirectedFakes : FakePlatform {
+  RedirectedFakes() { terminal.output_is_console = false; }
+};
+
 class WalkTest : public ::testing::Test {
  protected:
-  WalkTest() { fake_.terminal.output_is_console = false; }
 
   // Runs the walk; gives what reached the bulletin file after the close.
   std::string Walk(const std::string& listing, float picked_line, float skip_offset) {
@@ -36,7 +40,7 @@ class WalkTest : public ::testing::Test {
     return fake_.files.Content("OUT.TXT");
   }
 
-  FakePlatform fake_;
+  RedirectedFakes fake_;
   RunContext run_{fake_.platform};
   std::optional<WalkEnd> end_;
   int failure_ = 0;

@@ -73,6 +73,9 @@ void VirtualTerminal::Play(std::string_view bytes) {
     } else if (byte == 7) {
       ++bells_;
       ++i;
+    } else if (byte == 8) {
+      if (column_ > 1) --column_;
+      ++i;
     } else if (byte == '\r') {
       column_ = 1;
       ++i;
