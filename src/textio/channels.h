@@ -64,7 +64,12 @@ class ChannelTable {
   bool IsOpen(int channel) const;
 
  private:
+  // The open channel with this number, or null (also for a number out of range).
+  Channel* Find(int channel) const;
+  // An open channel to read: 52 when not open, 62 when open for output.
   Channel& InputChannel(int channel);
+  // An open channel to write: 52 when not open, 54 when open for input.
+  Channel& OutputChannel(int channel) const;
 
   FileSystem& files_;
   std::array<std::unique_ptr<Channel>, kLastChannel + 1> channels_;

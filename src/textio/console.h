@@ -3,6 +3,8 @@
 // and the keyboard, polled without waiting.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,8 +62,13 @@ class Console {
 
  private:
   class Impl;
+  // Feeds the bytes already typed to the decoder until a key comes out, and
+  // gives it; "" when no complete key is waiting; nothing at the input's end.
+  std::optional<std::string> ReadTypedKey();
+  void FlushIfMuchPending();
+
   Terminal& terminal_;
-  Clock& clock_;
+  Clock& clock_;  // not read yet: the wait for a sequence's rest is ReadInput's own
   bool input_redirected_;
   bool output_redirected_;
   Screen screen_;

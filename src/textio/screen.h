@@ -12,6 +12,8 @@ namespace lumbrix {
 
 class Screen {
  public:
+  // At least 2 rows (a text window and the last row) and 1 column; smaller
+  // sizes are raised to that.
   Screen(int rows, int columns);
 
   int rows() const { return rows_; }
@@ -43,6 +45,17 @@ class Screen {
   std::string Dump() const;
 
  private:
+  static constexpr std::uint8_t kBlank = 32;
+
+  int window_bottom() const { return rows_ - 1; }
+  std::uint8_t& At(int row, int column);
+  void PutGlyph(std::uint8_t code);
+  void Tab();
+  void ScrollWindow();
+  void BlankRows(int first, int last);
+  void CursorRight();
+  void CursorLeft();
+
   int rows_;
   int columns_;
   int cursor_row_ = 1;

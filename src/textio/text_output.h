@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "textio/channels.h"
 #include "textio/console.h"
+#include "textio/number_text.h"
 
 namespace lumbrix {
 
@@ -31,19 +32,20 @@ class TextOutput {
   // Ends the target's current line.
   void LineEnd();
   // Makes the console the target again, as after any raised failure.
-  void ResetTarget() { target_channel_ = 0; }
+  void ResetTarget() { target_channel_ = kConsole; }
 
  private:
+  static constexpr int kConsole = 0;
+
   void PrintItem(std::string_view text, ItemEnding ending);
+  // Writes the item's text to the target, moving a console item that does
+  // not fit the rest of the row onto the next row first.
+  void WriteText(std::string_view text);
 
   ChannelTable& channels_;
   Console& console_;
-  int target_channel_ = 0;  // 0: the console
+  int target_channel_ = kConsole;
 };
-
-// The text form of a single-precision value: a sign character (space or
-// minus) and up to 7 significant digits, fixed or with an exponent.
-std::string NumberText(float value);
 
 // a followed by b; a result longer than 32,767 characters raises 5.
 std::string Concat(std::string_view a, std::string_view b);

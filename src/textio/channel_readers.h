@@ -1,0 +1,19 @@
+// The three ways of reading a channel's input: a text field, a number field
+// and a whole line. Each takes exactly the bytes its rules name, so the next
+// read of whatever kind starts with the first byte not taken.
+#pragma once
+
+#include <string>
+
+#include "textio/channel_stream.h"
+
+namespace lumbrix {
+
+// Raise 62 when the data ends before the first byte (for the fields: before
+// the first byte other than a blank), and 5 when a value would collect more
+// than kMaxReadValue bytes.
+std::string ReadTextFieldFrom(Channel& in);
+float ReadNumberFieldFrom(Channel& in);
+std::string ReadLineFrom(Channel& in);
+
+}  // namespace lumbrix

@@ -1,0 +1,95 @@
+#include "textio/channels.h"
+
+#include "textio/channel_faults.h"
+#include "textio/channel_path.h"
+#include "textio/channel_readers.h"
+#include "textio/channel_stream.h"
+#include "textio/run_error.h"
+
+namespace lumbrix {
+namespace {
+
+std::unique_ptr<FileHandle> OpenFile(FileSystem& files, const std::string& path, ChannelMode mode) {
+  try {
+    return mode == ChannelMode::kInput ? files.OpenForRead(path) : files.OpenForWrite(path);
+  } catch (const PlatformError& e) {
+    throw RunError(OpenFaultError(e.fault(), mode));
+  }
+}
+
+}  // namespace
+
+ChannelTable::ChannelTable(FileSystem& files) : files_(files) {}
+
+// Channels still open are dropped without writing out their buffers: a
+// destructor must not fail, and the run closes every channel before it ends.
+ChannelTable::~ChannelTable() = default;
+
+Channel* ChannelTable::Find(int channel) const {
+  if (channel < kFirstChannel || channel > kLastChannel) return nullptr;
+  return channels_[static_cast<std::size_t>(channel)].get();
+}
+
+Channel& ChannelTable::InputChannel(int channel) {
+  Channel* open = Find(channel);
+  if (open == nullptr) throw RunError(errors::kBadFileNameOrNumber);
+  if (open->mode() != ChannelMode::kInput) throw RunError(errors::kInputPastEndOfFile);
+  return *open;
+}
+
+Channel& ChannelTable::OutputChannel(int channel) const {
+  Channel* open = Find(channel);
+  if (open == nullptr) throw RunError(errors::kBadFileNameOrNumber);
+  if (open->mode() != ChannelMode::kOutput) throw RunError(errors::kBadFileMode);
+  return *open;
+}
+
+void ChannelTable::OpenChannel(std::string_view path, int channel, ChannelMode mode) {
+  CheckChannelPath(path);
+  if (channel < kFirstChannel || channel > kLastChannel) throw RunError(errors::kBadFileNameOrNumber);
+  if (Find(channel) != nullptr) throw RunError(errors::kFileAlreadyOpen);
+
+  auto opened = std::make_unique<Channel>(OpenFile(files_, std::string(path), mode), mode);
+  if (mode == ChannelMode::kOutput) {
+    // Opening for output leaves the old content alone, so dropping the new
+    // channel here costs the file nothing.
+    std::string identity = opened->Identity();
+    for (const auto& other : channels_) {
+      if (other && other->Identity() == identity) throw RunError(errors::kFileAlreadyOpen);
+    }
+  }
+  channels_[static_cast<std::size_t>(channel)] = std::move(opened);
+}
+
+std::string ChannelTable::ReadTextField(int channel) { return ReadTextFieldFrom(InputChannel(channel)); }
+
+float ChannelTable::ReadNumberField(int channel) { return ReadNumberFieldFrom(InputChannel(channel)); }
+
+std::string ChannelTable::ReadLine(int channel) { return ReadLineFrom(InputChannel(channel)); }
+
+bool ChannelTable::AtEndOfFile(int channel) {
+  Channel* open = Find(channel);
+  if (open == nullptr) throw RunError(errors::kBadFileNameOrNumber);
+  if (open->mode() != ChannelMode::kInput) throw RunError(errors::kBadFileMode);
+  return open->AtEnd();
+}
+
+void ChannelTable::CloseChannel(int channel) {
+  if (Find(channel) == nullptr) return;
+  // Taken out of the table first: a failing write-out still leaves the
+  // channel closed, its file released as the failure leaves this scope.
+  std::unique_ptr<Channel> closing = std::move(channels_[static_cast<std::size_t>(channel)]);
+  if (closing->mode() == ChannelMode::kOutput) closing->WriteOut();
+}
+
+void ChannelTable::CloseAllChannels() {
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) CloseChannel(channel);
+}
+
+void ChannelTable::RequireOutputChannel(int channel) const { OutputChannel(channel); }
+
+void ChannelTable::WriteBytes(int channel, std::string_view bytes) { OutputChannel(channel).Write(bytes); }
+
+bool ChannelTable::IsOpen(int channel) const { return Find(channel) != nullptr; }
+
+}  // namespace lumbrix

@@ -1,0 +1,95 @@
+#include "textio/cp437.h"
+
+#include <array>
+#include <string>
+
+namespace lumbrix {
+
+namespace {
+
+// Glyphs of codes 0 to 31 and 127 to 255; 32 to 126 are ASCII.
+constexpr std::array<char32_t, 32> kControlGlyphs = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+
+constexpr char32_t kHouse = 0x2302;  // code 127
+
+constexpr std::array<char32_t, 128> kUpperGlyphs = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The code page's own mapping; code 255's no-break space is kept here so
+// that a typed no-break space reads back as 255.
+char32_t TableCodePoint(std::uint8_t code) {
+  if (code < 32) return kControlGlyphs[code];
+  if (code < 127) return code;
+  if (code == 127) return kHouse;
+  return kUpperGlyphs[code - 128];
+}
+
+struct GlyphTable {
+  std::array<std::string, 256> utf8;
+  GlyphTable() {
+    for (int code = 0; code < 256; ++code) AppendUtf8(Cp437CodePoint(static_cast<std::uint8_t>(code)), utf8[code]);
+  }
+};
+
+}  // namespace
+
+char32_t Cp437CodePoint(std::uint8_t code) {
+  // Shown as a plain blank: some terminals draw a no-break space oddly.
+  if (code == 255) return 0x0020;
+  return TableCodePoint(code);
+}
+
+std::string_view Cp437Glyph(std::uint8_t code) {
+  static const GlyphTable table;
+  return table.utf8[code];
+}
+
+std::optional<std::uint8_t> Cp437FromCodePoint(char32_t code_point) {
+  if (code_point >= 32 && code_point < 127) return static_cast<std::uint8_t>(code_point);
+  for (int code = 1; code < 256; ++code) {
+    if (TableCodePoint(static_cast<std::uint8_t>(code)) == code_point) return static_cast<std::uint8_t>(code);
+  }
+  return std::nullopt;
+}
+
+void AppendUtf8(char32_t code_point, std::string& out) {
+  auto put = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
+  if (code_point < 0x80) {
+    put(code_point);
+  } else if (code_point < 0x800) {
+    put(0xC0 | (code_point >> 6));
+    put(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    put(0xE0 | (code_point >> 12));
+    put(0x80 | ((code_point >> 6) & 0x3F));
+    put(0x80 | (code_point & 0x3F));
+  } else {
+    put(0xF0 | (code_point >> 18));
+    put(0x80 | ((code_point >> 12) & 0x3F));
+    put(0x80 | ((code_point >> 6) & 0x3F));
+    put(0x80 | (code_point & 0x3F));
+  }
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,93 @@
+#include "textio/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace lumbrix {
+namespace {
+
+constexpr int kExpansionDigits = 16;  // digits read from the value
+constexpr int kKeptDigits = 7;        // digits a printed number shows
+
+// The significant digits d1..dn (no trailing zeros) and the power of ten of
+// the last one, so that the value is d1..dn x 10^exponent.
+struct Digits {
+  std::string digits;
+  int exponent = 0;
+};
+
+// Takes the value to 16 significant digits, rounds those to 7 on the first
+// dropped digit, and strips the zeros left at the end.
+Digits SignificantDigits(double magnitude) {
+  if (magnitude == 0.0) return {"0", 0};
+
+  // "d.ddddddddddddddde±XX": 16 digits and the power of ten of the first.
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                 std::chars_format::scientific, kExpansionDigits - 1);
+  (void)ec;  // 32 bytes hold every double in this form
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  std::size_t e_at = text.find('e');
+  std::string expansion = std::string(text.substr(0, 1)) + std::string(text.substr(2, e_at - 2));
+  int first_power = std::atoi(std::string(text.substr(e_at + 1)).c_str());
+
+  std::string kept = expansion.substr(0, kKeptDigits);
+  if (expansion[kKeptDigits] >= '5') {
+    // One unit in the seventh place, carries running to the left.
+    int at = kKeptDigits - 1;
+    while (at >= 0 && kept[static_cast<std::size_t>(at)] == '9') {
+      kept[static_cast<std::size_t>(at)] = '0';
+      --at;
+    }
+    if (at < 0) {
+      // Carried out of the first digit: a single 1 one power higher.
+      kept = "1";
+      ++first_power;
+    } else {
+      ++kept[static_cast<std::size_t>(at)];
+    }
+  }
+  kept.erase(kept.find_last_not_of('0') + 1);
+  int n = static_cast<int>(kept.size());
+  return {kept, first_power - (n - 1)};
+}
+
+std::string FixedForm(const Digits& d) {
+  int n = static_cast<int>(d.digits.size());
+  int e = d.exponent;
+  if (e >= 0) return d.digits + std::string(static_cast<std::size_t>(e), '0');
+  if (n + e <= 0) return "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + d.digits;
+  std::size_t whole = static_cast<std::size_t>(n + e);
+  return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
+}
+
+std::string ExponentForm(const Digits& d) {
+  int n = static_cast<int>(d.digits.size());
+  int power = d.exponent + n - 1;
+  std::string form = d.digits.substr(0, 1);
+  if (n > 1) form += "." + d.digits.substr(1);
+  form += power < 0 ? "E-" : "E+";
+  int magnitude = std::abs(power);
+  if (magnitude < 10) form += '0';
+  form += std::to_string(magnitude);
+  return form;
+}
+
+}  // namespace
+
+std::string NumberText(float value) {
+  if (std::isnan(value)) return " NAN";
+  // A zero with its sign bit set still prints with a space.
+  std::string text(1, value < 0.0f ? '-' : ' ');
+  if (std::isinf(value)) return text + "INF";
+
+  // Widening to double is exact, so the expansion is the float's own.
+  Digits d = SignificantDigits(std::fabs(static_cast<double>(value)));
+  int n = static_cast<int>(d.digits.size());
+  bool fixed = std::abs(d.exponent) <= kKeptDigits && n + d.exponent <= kKeptDigits;
+  return text + (fixed ? FixedForm(d) : ExponentForm(d));
+}
+
+}  // namespace lumbrix
