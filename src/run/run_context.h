@@ -54,7 +54,7 @@ inline constexpr std::uint32_t kInitialRandomState = 327680;
 
 struct RunContext {
   explicit RunContext(Platform& host)
-      : platform(host), channels(host.files), console(host.terminal, host.clock), output(channels, console) {}
+      : platform(host), channels(host.files), console(host.terminal), output(channels, console) {}
 
   // Marks the step about to run, for the fatal report.
   void At(int step_label, Step next_step) {

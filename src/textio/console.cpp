@@ -33,9 +33,8 @@ class Console::Impl {
   int changes_since_frame = 0;
 };
 
-Console::Console(Terminal& terminal, Clock& clock)
+Console::Console(Terminal& terminal)
     : terminal_(terminal),
-      clock_(clock),
       input_redirected_(!terminal.InputIsConsole()),
       output_redirected_(!terminal.OutputIsConsole()),
       screen_(MakeScreen(terminal)),

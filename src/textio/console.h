@@ -19,7 +19,7 @@ struct InputExhausted {};
 
 class Console {
  public:
-  Console(Terminal& terminal, Clock& clock);
+  explicit Console(Terminal& terminal);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -68,7 +68,6 @@ class Console {
   void FlushIfMuchPending();
 
   Terminal& terminal_;
-  Clock& clock_;  // not read yet: the wait for a sequence's rest is ReadInput's own
   bool input_redirected_;
   bool output_redirected_;
   Screen screen_;

@@ -12,7 +12,6 @@ namespace lumbrix {
 namespace {
 
 using ::testing::PrintToString;
-using testing::FakeClock;
 using testing::FakeTerminal;
 
 std::string Ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
@@ -31,11 +30,10 @@ class WaitRecordingTerminal : public FakeTerminal {
 struct ConsoleRedirectedOutput : ::testing::Test {
   ConsoleRedirectedOutput() { terminal.output_is_console = false; }
   WaitRecordingTerminal terminal;
-  FakeClock clock;
 };
 
 TEST_F(ConsoleRedirectedOutput, ByteForByteWithLineEndPairs) {
-  Console console(terminal, clock);
+  Console console(terminal);
   console.Write(std::string_view("ab\rc\nd\0e\a\f\t\x1b\xC9", 13));
   console.LineEnd();
   console.ClearScreen();
@@ -58,12 +56,12 @@ TEST_F(ConsoleRedirectedOutput, FitCountsCharactersSinceTheLineEnd) {
       {"ab\ncd", 2}, {"abc\r", 0}, {std::string("a\0b", 3), 2}, {std::string(100, 'x'), 100},
   };
   for (const Case& c : cases) {
-    Console console(terminal, clock);
+    Console console(terminal);
     console.Write(c.text);
     EXPECT_EQ(console.CellsUsed(), c.used) << "text " << PrintToString(c.text);
     EXPECT_EQ(console.Columns(), 80) << "text " << PrintToString(c.text);
   }
-  Console console(terminal, clock);
+  Console console(terminal);
   console.Write("abc");
   console.LineEnd();
   EXPECT_EQ(console.CellsUsed(), 0);
@@ -71,7 +69,7 @@ TEST_F(ConsoleRedirectedOutput, FitCountsCharactersSinceTheLineEnd) {
 
 TEST_F(ConsoleRedirectedOutput, LongOutputIsHandedOnWithoutWaitingForFlush) {
   terminal.size = {50, 132};
-  Console console(terminal, clock);
+  Console console(terminal);
   EXPECT_EQ(console.screen().rows(), 25);
   EXPECT_EQ(console.screen().columns(), 80);
   console.Write(std::string(5000, 'x'));
@@ -79,25 +77,24 @@ TEST_F(ConsoleRedirectedOutput, LongOutputIsHandedOnWithoutWaitingForFlush) {
 }
 
 TEST_F(ConsoleRedirectedOutput, PlaceCursorKeepsTheScreenBounds) {
-  Console console(terminal, clock);
+  Console console(terminal);
   EXPECT_NO_THROW(console.PlaceCursor(25, 80));
   EXPECT_THROW(console.PlaceCursor(26, 1), RunError);
 }
 
 struct ConsoleOutput : ::testing::Test {
   WaitRecordingTerminal terminal;
-  FakeClock clock;
 };
 
 TEST_F(ConsoleOutput, ScreenSizedFromTheTerminal) {
   terminal.size = {30, 100};
-  Console console(terminal, clock);
+  Console console(terminal);
   EXPECT_EQ(console.screen().rows(), 30);
   EXPECT_EQ(console.Columns(), 100);
 }
 
 TEST_F(ConsoleOutput, FlushSendsOneFrameAndNothingWhenUnchanged) {
-  Console console(terminal, clock);
+  Console console(terminal);
   console.Write("Hi\a");
   EXPECT_EQ(terminal.output, "");
   console.Flush();
@@ -109,7 +106,7 @@ TEST_F(ConsoleOutput, FlushSendsOneFrameAndNothingWhenUnchanged) {
 }
 
 TEST_F(ConsoleOutput, CellsUsedIsTheCursorColumn) {
-  Console console(terminal, clock);
+  Console console(terminal);
   console.Write("abc");
   EXPECT_EQ(console.CellsUsed(), 3);
   console.Write(std::string(77, 'x'));
@@ -126,7 +123,7 @@ TEST_F(ConsoleOutput, PlaceCursorOutsideTheScreenIsError5) {
   };
   const Case outside[] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, -1}};
   for (const Case& c : outside) {
-    Console console(terminal, clock);
+    Console console(terminal);
     try {
       console.PlaceCursor(c.row, c.column);
       ADD_FAILURE() << "no failure at " << c.row << "," << c.column;
@@ -134,7 +131,7 @@ TEST_F(ConsoleOutput, PlaceCursorOutsideTheScreenIsError5) {
       EXPECT_EQ(e.number(), 5) << "at " << c.row << "," << c.column;
     }
   }
-  Console console(terminal, clock);
+  Console console(terminal);
   console.PlaceCursor(25, 80);
   console.Flush();
   EXPECT_EQ(console.screen().cursor_row(), 25);
@@ -142,13 +139,13 @@ TEST_F(ConsoleOutput, PlaceCursorOutsideTheScreenIsError5) {
 }
 
 TEST_F(ConsoleOutput, ALongWriteIsShownBeforeItEnds) {
-  Console console(terminal, clock);
+  Console console(terminal);
   console.Write(std::string(3000, 'x'));
   EXPECT_FALSE(terminal.writes.empty());
 }
 
 TEST_F(ConsoleOutput, RepeatedRecoveryPassSendsNextToNothing) {
-  Console console(terminal, clock);
+  Console console(terminal);
   console.ClearScreen();
   console.Write("report text");
   console.Flush();
@@ -196,7 +193,7 @@ TEST_F(ConsoleOutput, PollKeyNeverWaitsForAKey) {
   for (const PollCase& c : cases) {
     WaitRecordingTerminal keyboard;
     keyboard.Type(c.typed);
-    Console console(keyboard, clock);
+    Console console(keyboard);
     for (std::size_t i = 0; i < c.polls.size(); ++i) {
       EXPECT_EQ(console.PollKey(), c.polls[i]) << "typed " << PrintToString(c.typed) << ", poll " << i + 1;
     }
@@ -208,7 +205,7 @@ TEST_F(ConsoleOutput, PollKeyNeverWaitsForAKey) {
 }
 
 TEST_F(ConsoleOutput, PollKeyFlushesFirst) {
-  Console console(terminal, clock);
+  Console console(terminal);
   console.Write("look");
   console.PollKey();
   EXPECT_NE(terminal.output.find("look"), std::string::npos);
@@ -216,13 +213,13 @@ TEST_F(ConsoleOutput, PollKeyFlushesFirst) {
 
 TEST_F(ConsoleOutput, KeyboardThatWentAwayEndsInput) {
   terminal.input_ends = true;
-  Console console(terminal, clock);
+  Console console(terminal);
   EXPECT_THROW(console.PollKey(), InputExhausted);
 }
 
 TEST_F(ConsoleOutput, DiscardKeysDropsTypedAndDecodedKeys) {
   terminal.Type("\x1b[");
-  Console console(terminal, clock);
+  Console console(terminal);
   EXPECT_EQ(console.PollKey(), "\x1b");  // "[" now waits in the decoder
   terminal.Type("z");
   console.DiscardKeys();
@@ -232,7 +229,7 @@ TEST_F(ConsoleOutput, DiscardKeysDropsTypedAndDecodedKeys) {
 
 TEST_F(ConsoleOutput, WaitForKeyTakesOneWholeKey) {
   terminal.Type("\x1b[Ax");
-  Console console(terminal, clock);
+  Console console(terminal);
   console.Write("Hit any key");
   console.WaitForKey();
   EXPECT_NE(terminal.output.find("Hit any key"), std::string::npos);
@@ -241,25 +238,24 @@ TEST_F(ConsoleOutput, WaitForKeyTakesOneWholeKey) {
 }
 
 TEST_F(ConsoleOutput, WaitForKeyReturnsAtTheInputsEnd) {
-  Console console(terminal, clock);
+  Console console(terminal);
   EXPECT_NO_THROW(console.WaitForKey());
 }
 
 struct ConsoleRedirectedInput : ::testing::Test {
   ConsoleRedirectedInput() { terminal.input_is_console = false; }
   WaitRecordingTerminal terminal;
-  FakeClock clock;
 };
 
 TEST_F(ConsoleRedirectedInput, OneByteAPollThenExhausted) {
   terminal.Type("x\x1b[A");
-  Console console(terminal, clock);
+  Console console(terminal);
   for (std::string expected : {"x", "\x1b", "[", "A"}) EXPECT_EQ(console.PollKey(), expected);
   EXPECT_THROW(console.PollKey(), InputExhausted);
 }
 
 TEST_F(ConsoleRedirectedInput, EmptyInputEndsAtTheFirstPoll) {
-  Console console(terminal, clock);
+  Console console(terminal);
   EXPECT_THROW(console.PollKey(), InputExhausted);
   EXPECT_NO_THROW(console.WaitForKey());
 }

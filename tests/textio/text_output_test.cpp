@@ -53,7 +53,7 @@ struct PrintRig {
   explicit PrintRig(bool output_is_console = true) {
     files.Add("IN.TXT", "line\r\n");
     terminal.output_is_console = output_is_console;
-    console.emplace(terminal, clock);
+    console.emplace(terminal);
     channels.OpenChannel("OUT.TXT", kOut, ChannelMode::kOutput);
     channels.OpenChannel("IN.TXT", kIn, ChannelMode::kInput);
     output.emplace(channels, *console);
@@ -87,7 +87,6 @@ struct PrintRig {
 
   MemoryFileSystem files;
   FakeTerminal terminal;
-  FakeClock clock;
   ChannelTable channels{files};
   std::optional<Console> console;
   std::optional<TextOutput> output;
