@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "support/fake_platform.h"
 #include "support/run_program.h"
 #include "textio/run_error.h"
@@ -67,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"blanks before a word are dropped", CrLfLines({kIdent, "1", "L", "B", "  Word", "S", ""}),
                    {kIdent, 1, "L", "B", "Word", "S", 0}},
         ConfigCase{"number forms", CrLfLines({kIdent, "&H1F", "L", "B", "P", "S", "1.5E1"}),
-                   {kIdent, 31, "L", "B", "P", "S", 15}}));
+                   {kIdent, 31, "L", "B", "P", "S", 15}}),
+    [](const ::testing::TestParamInfo<ConfigCase>& info) {
+      std::string name;
+      for (const char* c = info.param.name; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
 
 TEST(ReadConfig, AShortFileFailsAtTheMissingValue) {
   FakePlatform fake;

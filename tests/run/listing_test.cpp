@@ -58,7 +58,10 @@ TEST_P(PickLineTest, DrawsFromTheFrozenClock) {
 // the draws give 2, 2 and then 1, each from a fresh reseed. Zero lines: the
 // first draw gives 1 and stands. One line: 1 is taken at once.
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, PickLineTest,
-                         ::testing::Values(PickCase{100, 80}, PickCase{2, 1}, PickCase{0, 1}, PickCase{1, 1}));
+                         ::testing::Values(PickCase{100, 80}, PickCase{2, 1}, PickCase{0, 1}, PickCase{1, 1}),
+                         [](const ::testing::TestParamInfo<PickCase>& info) {
+                           return "LineCount" + std::to_string(static_cast<int>(info.param.line_count));
+                         });
 
 TEST(PickLine, RedrawsWithAFreshReseedEachTime) {
   FakePlatform fake;
