@@ -1,0 +1,116 @@
+// Host files through file descriptors. Paths are mapped from the program's
+// DOS form first; every failure is raised as a PlatformError naming the path.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix_errors.h"
+#include "platform/posix_parts.h"
+#include "platform/posix_paths.h"
+
+namespace lumbrix::posix {
+namespace {
+
+class PosixFileHandle : public FileHandle {
+ public:
+  // Takes ownership of `fd`, which fstat described as `info`.
+  PosixFileHandle(int fd, const struct stat& info, std::string path)
+      : fd_(fd),
+        path_(std::move(path)),
+        regular_(S_ISREG(info.st_mode)),
+        character_device_(S_ISCHR(info.st_mode)),
+        identity_(std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino)) {}
+
+  ~PosixFileHandle() override { ::close(fd_); }
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) throw Fail(errno, "read", false);
+    }
+  }
+
+  void Write(const char* buffer, std::size_t size) override {
+    while (size > 0) {
+      const ssize_t put = ::write(fd_, buffer, size);
+      if (put < 0 && errno == EINTR) continue;
+      // A medium that takes nothing more is full, even when it does not say so.
+      if (put == 0) throw Fail(ENOSPC, "write", true);
+      if (put < 0) throw Fail(errno, "write", true);
+      buffer += put;
+      size -= static_cast<std::size_t>(put);
+    }
+  }
+
+  void Truncate() override {
+    // Devices and pipes have no length to cut; they simply take what follows.
+    if (!regular_) return;
+    if (::ftruncate(fd_, 0) != 0) throw Fail(errno, "truncate", true);
+    if (::lseek(fd_, 0, SEEK_SET) != 0) throw Fail(errno, "seek", false);
+  }
+
+  bool IsCharacterDevice() const override { return character_device_; }
+
+  std::string Identity() const override { return identity_; }
+
+ private:
+  PlatformError Fail(int error_number, const char* doing, bool writing) const {
+    return FileError(error_number, {.character_device = character_device_, .writing = writing},
+                     doing, path_);
+  }
+
+  int fd_;
+  std::string path_;
+  bool regular_;
+  bool character_device_;
+  std::string identity_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<FileHandle> OpenForRead(const std::string& path) override {
+    return Open(path, O_RDONLY | O_CLOEXEC, "open for reading");
+  }
+
+  // No O_TRUNC: the old content stays until the caller's Truncate().
+  std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) override {
+    return Open(path, O_WRONLY | O_CREAT | O_CLOEXEC, "open for writing");
+  }
+
+ private:
+  static std::unique_ptr<FileHandle> Open(const std::string& path, int flags, const char* doing) {
+    // The host would silently cut the name at a zero byte and open another file.
+    if (path.find('\0') != std::string::npos) throw FileError(EILSEQ, {}, doing, path);
+    const std::string host_path = MapDosPath(path);
+    int fd;
+    do {
+      fd = ::open(host_path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      const int error_number = errno;
+      const bool parent_exists = error_number != ENOENT || ParentDirectoryExists(host_path);
+      throw FileError(error_number, {.parent_exists = parent_exists}, doing, path);
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+      const int error_number = errno;
+      ::close(fd);
+      throw FileError(error_number, {}, doing, path);
+    }
+    // Linux lets a directory be opened for reading; the program must not read one.
+    if (S_ISDIR(info.st_mode)) {
+      ::close(fd);
+      throw FileError(EISDIR, {}, doing, path);
+    }
+    return std::make_unique<PosixFileHandle>(fd, info, path);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+}  // namespace lumbrix::posix

@@ -1,0 +1,234 @@
+// Standard input and output of the process. Whether each is a terminal is
+// decided once, at construction. While the program runs, a keyboard on
+// standard input is read byte by byte without echo; every way out of the
+// process (return, exit(), SIGINT, SIGTERM, SIGHUP) gives the terminal back.
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/posix_parts.h"
+
+namespace lumbrix::posix {
+namespace {
+
+// Cursor visible, autowrap on: the screen renderer hides the one and turns
+// off the other while it draws.
+constexpr char kScreenRestore[] = "\x1b[?25h\x1b[?7h";
+
+// The signals whose default action ends the process while the keyboard is
+// still raw. Ctrl+C gives SIGINT, since ISIG stays on.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kEndingSignalCount = sizeof(kEndingSignals) / sizeof(kEndingSignals[0]);
+
+// Everything the restore needs. It lives outside any object because signal
+// handlers and the exit handler reach it at any moment, also after the
+// terminal object is gone. It is constant-initialised, so it is ready before
+// any constructor runs.
+struct RawModeState {
+  termios saved{};              // standard input's settings as found
+  bool termios_saved = false;   // set before any handler exists, then only read
+  bool output_console = false;  // likewise
+  std::atomic<bool> restore_owed{false};
+  bool handler_installed[kEndingSignalCount] = {};
+  struct sigaction previous[kEndingSignalCount] = {};
+};
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "the restore flag is used in signal handlers");
+
+constinit RawModeState raw_state;
+
+// Async-signal-safe: write() and poll() only. Gives up on a closed pipe or
+// a broken device, since nobody is left to be told.
+void WriteAllRaw(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, bytes, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EAGAIN) {
+      // Output left non-blocking by another program: wait until it takes more.
+      pollfd output{.fd = fd, .events = POLLOUT, .revents = 0};
+      if (::poll(&output, 1, -1) < 0 && errno != EINTR) return;
+      continue;
+    }
+    if (put <= 0) return;
+    bytes += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+// Async-signal-safe: tcsetattr() and write() only. Does its work once.
+void RestoreRawMode() {
+  if (!raw_state.restore_owed.exchange(false)) return;
+  if (raw_state.termios_saved) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_state.saved);
+  if (raw_state.output_console)
+    WriteAllRaw(STDOUT_FILENO, kScreenRestore, sizeof kScreenRestore - 1);
+}
+
+void PutBackPreviousAction(int signal_number) {
+  for (int i = 0; i < kEndingSignalCount; ++i) {
+    if (kEndingSignals[i] == signal_number && raw_state.handler_installed[i]) {
+      ::sigaction(signal_number, &raw_state.previous[i], nullptr);
+      raw_state.handler_installed[i] = false;
+    }
+  }
+}
+
+// Gives the terminal back, then lets the signal do what it did before: the
+// signal stays blocked while this runs and is delivered again on return.
+void RestoreAndReraise(int signal_number) {
+  const int interrupted_errno = errno;  // for a previous handler that returns
+  RestoreRawMode();
+  PutBackPreviousAction(signal_number);
+  ::raise(signal_number);
+  errno = interrupted_errno;
+}
+
+void RestoreAtExit() { RestoreRawMode(); }
+
+void InstallSignalHandlers() {
+  for (int i = 0; i < kEndingSignalCount; ++i) {
+    struct sigaction previous {};
+    if (::sigaction(kEndingSignals[i], nullptr, &previous) != 0) continue;
+    // A signal the parent chose to ignore (nohup) stays ignored.
+    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RestoreAndReraise;
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(kEndingSignals[i], &action, &raw_state.previous[i]) == 0) {
+      raw_state.handler_installed[i] = true;
+    }
+  }
+}
+
+void RemoveSignalHandlers() {
+  for (int signal_number : kEndingSignals) PutBackPreviousAction(signal_number);
+}
+
+// Raw mode for the life of the object: keys arrive one byte at a time,
+// unechoed and untranslated. ISIG stays on so Ctrl+C still ends the program.
+class RawMode {
+ public:
+  RawMode(bool input_console, bool output_console) {
+    if (input_console && ::tcgetattr(STDIN_FILENO, &raw_state.saved) == 0) {
+      raw_state.termios_saved = true;
+      termios raw = raw_state.saved;
+      raw.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+      // Enter gives 13 and Ctrl+S, Ctrl+Q are keys, as on a PC keyboard.
+      raw.c_iflag &= ~(ICRNL | IXON);
+      raw.c_cc[VMIN] = 0;
+      raw.c_cc[VTIME] = 0;
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    raw_state.output_console = output_console;
+    if (!input_console && !output_console) return;
+    raw_state.restore_owed = true;
+    std::atexit(RestoreAtExit);
+    InstallSignalHandlers();
+  }
+
+  ~RawMode() {
+    RestoreRawMode();
+    RemoveSignalHandlers();
+  }
+
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+};
+
+ScreenSize ReadScreenSize() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    return ScreenSize{.rows = size.ws_row, .columns = size.ws_col};
+  }
+  return ScreenSize{};
+}
+
+// Ignoring SIGPIPE turns a closed output pipe into a failed write, which
+// WriteOutput shrugs off, instead of the end of the process.
+void IgnoreBrokenPipes() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+class PosixTerminal : public Terminal {
+ public:
+  PosixTerminal()
+      : input_console_(::isatty(STDIN_FILENO) == 1),
+        output_console_(::isatty(STDOUT_FILENO) == 1),
+        size_(ReadScreenSize()),
+        raw_mode_(input_console_, output_console_) {
+    IgnoreBrokenPipes();
+  }
+
+  bool InputIsConsole() const override { return input_console_; }
+  bool OutputIsConsole() const override { return output_console_; }
+  ScreenSize Size() const override { return size_; }
+
+  void WriteOutput(std::string_view bytes) override {
+    WriteAllRaw(STDOUT_FILENO, bytes.data(), bytes.size());
+  }
+
+  InputRead ReadInput(std::optional<std::chrono::milliseconds> wait) override;
+
+  void DiscardInput() override {
+    if (input_console_) ::tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+
+  void Restore() override { RestoreRawMode(); }
+
+ private:
+  bool input_console_;
+  bool output_console_;
+  ScreenSize size_;
+  RawMode raw_mode_;
+};
+
+InputRead PosixTerminal::ReadInput(std::optional<std::chrono::milliseconds> wait) {
+  using std::chrono::steady_clock;
+  const auto deadline = steady_clock::now() + wait.value_or(std::chrono::milliseconds::zero());
+  for (;;) {
+    int timeout = -1;
+    if (wait) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
+      timeout = static_cast<int>(std::max<long long>(left.count(), 0));
+    }
+    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+    const int ready = ::poll(&input, 1, timeout);
+    if (ready < 0 && errno != EINTR) return {.kind = InputRead::Kind::kEnd};
+    if (ready == 0) return {.kind = InputRead::Kind::kNone};
+    if (ready > 0) {
+      if (input.revents & POLLNVAL) return {.kind = InputRead::Kind::kEnd};
+      if (input.revents & POLLIN) {
+        std::uint8_t byte = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got == 1) return {.kind = InputRead::Kind::kByte, .byte = byte};
+        // A raw keyboard (VMIN 0) reads nothing when another reader took the
+        // key first; only a hang-up ends it. Anything else read 0 at its end.
+        const bool nothing_yet =
+            (got < 0 && (errno == EINTR || errno == EAGAIN)) ||
+            (got == 0 && input_console_ && !(input.revents & (POLLHUP | POLLERR)));
+        if (!nothing_yet) return {.kind = InputRead::Kind::kEnd};
+      } else if (input.revents & (POLLHUP | POLLERR)) {
+        return {.kind = InputRead::Kind::kEnd};
+      }
+    }
+    if (wait && steady_clock::now() >= deadline) return {.kind = InputRead::Kind::kNone};
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> MakeTerminal() { return std::make_unique<PosixTerminal>(); }
+
+}  // namespace lumbrix::posix

@@ -1,0 +1,196 @@
+// The POSIX file layer on real files in a scratch directory, reached through
+// program paths with a drive, backslashes and letter case a DOS host ignores.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/posix_parts.h"
+
+namespace lumbrix::posix {
+namespace {
+
+class PosixFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lumbrix-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    std::filesystem::create_directories(root_ + "/BBS");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  // `relative` as the program would write it: drive, backslashes, absolute.
+  std::string Dos(const std::string& relative) const {
+    std::string path = "C:" + root_ + "/" + relative;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return path;
+  }
+  void Put(const std::string& relative, const std::string& content) {
+    std::ofstream(root_ + "/" + relative, std::ios::binary) << content;
+  }
+  std::string Get(const std::string& relative) const {
+    std::ifstream in(root_ + "/" + relative, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+  static std::string ReadAll(FileHandle& file, std::size_t block) {
+    std::string content;
+    std::string buffer(block, '\0');
+    while (std::size_t got = file.Read(buffer.data(), block)) content.append(buffer, 0, got);
+    return content;
+  }
+
+  std::unique_ptr<FileSystem> files_ = MakeFileSystem();
+  std::string root_;
+};
+
+TEST_F(PosixFiles, OpenFailuresNameTheirFault) {
+  Put("BBS/AREA3.LST", "x");
+  enum class Mode { kRead, kWrite };
+  const struct {
+    Mode mode;
+    std::string path;
+    FileFault expected;
+  } cases[] = {
+      {Mode::kRead, "BBS/MISSING.LST", FileFault::kNotFound},
+      {Mode::kRead, "NODIR/AREA3.LST", FileFault::kPathNotFound},
+      {Mode::kWrite, "NODIR/NEW.TXT", FileFault::kPathNotFound},
+      {Mode::kRead, "BBS/AREA3.LST/X", FileFault::kPathNotFound},  // a file used as a directory
+      {Mode::kRead, "bbs", FileFault::kAccessDenied},
+      {Mode::kWrite, "bbs", FileFault::kAccessDenied},
+      {Mode::kRead, "bbs/", FileFault::kAccessDenied},
+      {Mode::kRead, std::string(300, 'N'), FileFault::kBadName},
+      {Mode::kWrite, std::string(300, 'N'), FileFault::kBadName},
+      {Mode::kRead, std::string("BBS/AREA3.LST\0.BAK", 18), FileFault::kBadName},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Dos(c.path);
+    const char* mode = c.mode == Mode::kRead ? "read" : "write";
+    try {
+      if (c.mode == Mode::kRead) {
+        files_->OpenForRead(path);
+      } else {
+        files_->OpenForWrite(path);
+      }
+      ADD_FAILURE() << "open for " << mode << " succeeded: " << path;
+    } catch (const PlatformError& error) {
+      EXPECT_EQ(error.fault(), c.expected) << "open for " << mode << ": " << path;
+      EXPECT_NE(std::string(error.what()).find(path.substr(0, path.find('\0'))), std::string::npos)
+          << "message names the path: " << error.what();
+    }
+  }
+}
+
+TEST_F(PosixFiles, WrittenBytesReadBackWhole) {
+  std::string content;
+  for (int i = 0; i < 1300; ++i) content += static_cast<char>(i % 256);
+  {
+    auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+    out->Write(content.data(), 512);
+    out->Write(content.data() + 512, content.size() - 512);
+    EXPECT_FALSE(out->IsCharacterDevice());
+  }
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), content);
+  auto in = files_->OpenForRead(Dos("bbs/spot.txt"));
+  EXPECT_EQ(ReadAll(*in, 7), content);
+  char byte;
+  EXPECT_EQ(in->Read(&byte, 1), 0u) << "a read at the end gives no bytes";
+}
+
+TEST_F(PosixFiles, OpenForWriteKeepsTheOldContentUntilTruncate) {
+  Put("BBS/SPOT.TXT", "old content");
+  files_->OpenForWrite(Dos("bbs/spot.txt"));
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), "old content") << "open and close without a write";
+
+  auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+  out->Write("abc", 3);
+  out->Truncate();  // also moves back to the start
+  out->Write("new", 3);
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), "new");
+}
+
+TEST_F(PosixFiles, OpenForWriteCreatesAMissingFileAsWrittenInTheMatchingDirectory) {
+  files_->OpenForWrite(Dos("bbs/New.Txt"))->Write("n", 1);
+  EXPECT_EQ(Get("BBS/New.Txt"), "n");
+  struct stat info;
+  ASSERT_EQ(::stat((root_ + "/BBS/New.Txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_NE(info.st_mode & S_IWUSR, 0u) << "created writable, not read-only";
+}
+
+TEST_F(PosixFiles, IdentityIsEqualExactlyForTheSameFile) {
+  Put("BBS/AREA3.LST", "a");
+  Put("BBS/OTHER.LST", "b");
+  auto first = files_->OpenForRead(Dos("BBS/AREA3.LST"));
+  auto same = files_->OpenForWrite(Dos("bbs/area3.lst"));
+  auto linked = files_->OpenForRead(Dos("BBS/../BBS/Area3.Lst"));
+  auto other = files_->OpenForRead(Dos("BBS/OTHER.LST"));
+  EXPECT_EQ(first->Identity(), same->Identity());
+  EXPECT_EQ(first->Identity(), linked->Identity());
+  EXPECT_NE(first->Identity(), other->Identity());
+}
+
+TEST_F(PosixFiles, AFullDeviceFailsTheWriteAsADeviceError) {
+  auto device = files_->OpenForWrite("/dev/full");
+  EXPECT_TRUE(device->IsCharacterDevice());
+  device->Truncate();  // nothing to cut on a device
+  try {
+    device->Write("abc", 3);
+    FAIL() << "write to /dev/full succeeded";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.fault(), FileFault::kDeviceError) << error.what();
+    EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos) << error.what();
+  }
+  auto empty = files_->OpenForRead("\\dev\\null");
+  EXPECT_TRUE(empty->IsCharacterDevice());
+  EXPECT_EQ(ReadAll(*empty, 16), "");
+}
+
+// Limits the size of files this process may write, the way a full disk
+// would, and puts the limit and SIGXFSZ back afterwards.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &saved_action_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::sigaction(SIGXFSZ, &saved_action_, nullptr);
+  }
+
+ private:
+  rlimit saved_{};
+  struct sigaction saved_action_ {};
+};
+
+TEST_F(PosixFiles, AMediumThatTakesPartOfABlockIsFull) {
+  auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+  const std::string block(1500, 'x');
+  try {
+    FileSizeLimit limit(1000);
+    out->Write(block.data(), block.size());
+    FAIL() << "a 1500-byte write under a 1000-byte limit succeeded";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.fault(), FileFault::kNoSpace) << error.what();
+  }
+  EXPECT_EQ(Get("BBS/SPOT.TXT").size(), 1000u) << "what was taken stays written";
+}
+
+}  // namespace
+}  // namespace lumbrix::posix

@@ -1,0 +1,355 @@
+// The POSIX terminal seen from outside a real process: the test binary starts
+// itself again as a probe, with standard input and output redirected or on a
+// pseudo-terminal, and watches what the probe reports and leaves behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace lumbrix {
+namespace {
+
+constexpr char kProbeVariable[] = "LUMBRIX_TERMINAL_PROBE";
+constexpr char kScreenRestore[] = "\x1b[?25h\x1b[?7h";
+
+std::string Describe(const InputRead& read) {
+  switch (read.kind) {
+    case InputRead::Kind::kNone:
+      return "none";
+    case InputRead::Kind::kEnd:
+      return "end";
+    case InputRead::Kind::kByte:
+      break;
+  }
+  char text[8];
+  std::snprintf(text, sizeof text, "<%02x>", read.byte);
+  return text;
+}
+
+// The probe: makes the real platform, writes one report line, then writes
+// every byte it reads as <hh> until "q" (exit) or the end of input ("end").
+[[noreturn]] void RunProbe() {
+  Platform& host = PosixPlatform();
+  Terminal& terminal = host.terminal;
+  const ScreenSize size = terminal.Size();
+  std::string report = std::string("in=") + (terminal.InputIsConsole() ? "tty" : "redirected") +
+                       " out=" + (terminal.OutputIsConsole() ? "tty" : "redirected") +
+                       " size=" + std::to_string(size.rows) + "x" + std::to_string(size.columns);
+  report += " poll=" + Describe(terminal.ReadInput(std::chrono::milliseconds(0)));
+  if (terminal.InputIsConsole()) {
+    report += " wait=" + Describe(terminal.ReadInput(std::chrono::milliseconds(20)));
+  }
+  terminal.WriteOutput(report + "\n");
+  for (;;) {
+    const InputRead read = terminal.ReadInput(std::nullopt);
+    if (read.kind == InputRead::Kind::kByte && read.byte == 'q') host.process.Exit(0);
+    terminal.WriteOutput(Describe(read));
+    if (read.kind == InputRead::Kind::kEnd) {
+      terminal.WriteOutput("\n");
+      host.process.Exit(0);
+    }
+  }
+}
+
+// Runs before the tests are even listed, and only in a probe.
+[[maybe_unused]] const bool kProbeChecked = [] {
+  if (std::getenv(kProbeVariable) != nullptr) RunProbe();
+  return true;
+}();
+
+std::string ThisProgram() {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+// The environment of this process plus the probe switch, ready for exec.
+class ProbeEnvironment {
+ public:
+  ProbeEnvironment() {
+    for (char** entry = environ; *entry != nullptr; ++entry) pointers_.push_back(*entry);
+    pointers_.push_back(switch_.data());
+    pointers_.push_back(nullptr);
+  }
+  char** get() { return pointers_.data(); }
+
+ private:
+  std::string switch_ = std::string(kProbeVariable) + "=1";
+  std::vector<char*> pointers_;
+};
+
+// How the probe ended, in one string: "exit N" or "signal NAME".
+std::string Ending(int status) {
+  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("signal ") + ::sigabbrev_np(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+// A probe child; killed and reaped if the test leaves it running.
+struct Child {
+  pid_t pid = -1;
+  // How the child ended, or "hung" when it did not end within ten seconds:
+  // a probe that hangs fails the test instead of hanging it.
+  std::string Wait() {
+    if (pid <= 0) return "not started";
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    pollfd ended{.fd = handle, .events = POLLIN, .revents = 0};
+    const bool hung = handle >= 0 && ::poll(&ended, 1, 10'000) == 0;
+    if (handle >= 0) ::close(handle);
+    if (hung) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+    return hung ? "hung" : Ending(status);
+  }
+  ~Child() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      Wait();
+    }
+  }
+};
+
+class PosixTerminalRedirected : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lumbrix-terminal-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  // Starts the probe with `actions` setting up its standard input and output.
+  void Spawn(Child& child, posix_spawn_file_actions_t& actions) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A broken pipe must be survived by the probe itself, not by an
+    // inherited SIG_IGN.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const std::string program = ThisProgram();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const int failed =
+        ::posix_spawn(&child.pid, program.c_str(), &actions, &attributes, argv, environment_.get());
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) child.pid = -1;
+    EXPECT_EQ(failed, 0) << "posix_spawn " << program;
+  }
+
+  // Runs the probe on `input` (nullptr: standard input closed) and returns
+  // its ending and its standard output.
+  std::pair<std::string, std::string> Run(const char* input) {
+    const std::string in_path = root_ + "/in";
+    const std::string out_path = root_ + "/out";
+    if (input != nullptr) std::ofstream(in_path, std::ios::binary) << input;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input != nullptr) {
+      posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
+    } else {
+      posix_spawn_file_actions_addclose(&actions, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    Child child;
+    Spawn(child, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    const std::string ending = child.Wait();
+    std::ifstream out(out_path, std::ios::binary);
+    std::ostringstream content;
+    content << out.rdbuf();
+    return {ending, content.str()};
+  }
+
+  ProbeEnvironment environment_;
+  std::string root_;
+};
+
+TEST_F(PosixTerminalRedirected, ReadsInputToItsEndAndWritesPlainBytes) {
+  const struct {
+    const char* input;  // nullptr: standard input closed
+    const char* expected;
+  } cases[] = {
+      {"ab", "in=redirected out=redirected size=25x80 poll=<61>\n<62>end\n"},
+      {"", "in=redirected out=redirected size=25x80 poll=end\nend\n"},
+      {nullptr, "in=redirected out=redirected size=25x80 poll=end\nend\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.input ? '"' + std::string(c.input) + '"' : "closed";
+    const auto [ending, output] = Run(c.input);
+    EXPECT_EQ(ending, "exit 0") << "input " << shown;
+    EXPECT_EQ(output, c.expected) << "input " << shown;
+  }
+}
+
+TEST_F(PosixTerminalRedirected, SurvivesAnOutputPipeWithNoReader) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);  // no reader, ever: every write to the pipe fails
+  std::ofstream(root_ + "/in") << "ab";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, (root_ + "/in").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  Child child;
+  Spawn(child, actions);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  EXPECT_EQ(child.Wait(), "exit 0");
+}
+
+// A probe on a pseudo-terminal of 30 rows by 100 columns, started with the
+// settings a fresh terminal has.
+class TerminalProbe {
+ public:
+  TerminalProbe() {
+    int other = -1;
+    if (::openpty(&master_, &other, nullptr, nullptr, nullptr) == 0) {
+      ::tcgetattr(other, &found_);
+      ::close(other);
+      ::close(master_);
+    }
+    const winsize size{.ws_row = 30, .ws_col = 100, .ws_xpixel = 0, .ws_ypixel = 0};
+    const std::string program = ThisProgram();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char** environment = environment_.get();
+    child_.pid = ::forkpty(&master_, nullptr, &found_, &size);
+    if (child_.pid == 0) {
+      ::execve(argv[0], argv, environment);
+      ::_exit(127);
+    }
+  }
+  ~TerminalProbe() {
+    if (master_ >= 0) ::close(master_);
+  }
+  TerminalProbe(const TerminalProbe&) = delete;
+  TerminalProbe& operator=(const TerminalProbe&) = delete;
+
+  bool started() const { return child_.pid > 0; }
+  pid_t pid() const { return child_.pid; }
+  const std::string& shown() const { return shown_; }
+  // The settings the probe was started with.
+  const termios& found() const { return found_; }
+
+  // Reads what the probe writes until `wanted` appears, or with `wanted`
+  // empty until the probe's side closes. Ten seconds without a byte fail
+  // the test rather than hang it.
+  bool ReadUntil(const std::string& wanted) {
+    for (;;) {
+      if (!wanted.empty() && shown_.find(wanted) != std::string::npos) return true;
+      pollfd ready{.fd = master_, .events = POLLIN, .revents = 0};
+      if (::poll(&ready, 1, 10'000) <= 0) return false;
+      char buffer[256];
+      const ssize_t got = ::read(master_, buffer, sizeof buffer);
+      if (got <= 0) return wanted.empty();  // EIO: the probe's side closed
+      shown_.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  void Type(std::string_view keys) {
+    EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // The terminal's settings now, as the probe sees them.
+  termios Settings() const {
+    termios settings{};
+    EXPECT_EQ(::tcgetattr(master_, &settings), 0);
+    return settings;
+  }
+  std::string Wait() { return child_.Wait(); }
+
+ private:
+  ProbeEnvironment environment_;
+  termios found_{};
+  Child child_;
+  int master_ = -1;
+  std::string shown_;
+};
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(PosixTerminalOnATerminal, ReadsKeysRawAndUnechoed) {
+  TerminalProbe probe;
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.ReadUntil("\n")) << "probe report: " << probe.shown();
+  EXPECT_NE(probe.shown().find("in=tty out=tty size=30x100 poll=none wait=none"), std::string::npos)
+      << probe.shown();
+
+  const termios raw = probe.Settings();
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "keys arrive one by one, unechoed";
+  EXPECT_NE(raw.c_lflag & ISIG, 0u) << "Ctrl+C still interrupts";
+  EXPECT_EQ(raw.c_iflag & ICRNL, 0u) << "Enter reads as 13";
+
+  probe.Type("x\r");
+  EXPECT_TRUE(probe.ReadUntil("<78><0d>")) << probe.shown();
+  const std::string after_report = probe.shown().substr(probe.shown().find('\n'));
+  EXPECT_EQ(after_report.find('x'), std::string::npos)
+      << "typed keys are not echoed: " << after_report;
+  probe.Type("q");
+  EXPECT_TRUE(probe.ReadUntil(""));
+  EXPECT_EQ(probe.Wait(), "exit 0");
+}
+
+TEST(PosixTerminalOnATerminal, GivesTheTerminalBackOnEveryEnd) {
+  const struct {
+    const char* keys;  // typed, or nullptr to send `signal`
+    int signal;
+    const char* expected;
+  } endings[] = {
+      {"q", 0, "exit 0"},         // Process::Exit, then exit() and the destructors
+      {"\x03", 0, "signal INT"},  // Ctrl+C
+      {nullptr, SIGTERM, "signal TERM"},
+      {nullptr, SIGHUP, "signal HUP"},
+  };
+  for (const auto& ending : endings) {
+    const std::string name = ending.keys ? "typed " + ::testing::PrintToString(ending.keys)
+                                         : std::string("sent ") + ::sigabbrev_np(ending.signal);
+    TerminalProbe probe;
+    ASSERT_TRUE(probe.started());
+    ASSERT_TRUE(probe.ReadUntil("\n")) << name << ": " << probe.shown();
+    if (ending.keys) {
+      probe.Type(ending.keys);
+    } else {
+      ::kill(probe.pid(), ending.signal);
+    }
+    EXPECT_TRUE(probe.ReadUntil("")) << name;
+    EXPECT_EQ(probe.Wait(), ending.expected) << name;
+    EXPECT_EQ(Count(probe.shown(), kScreenRestore), 1u)
+        << name << ", cursor and autowrap back once: " << ::testing::PrintToString(probe.shown());
+    const termios back = probe.Settings();
+    EXPECT_EQ(back.c_lflag, probe.found().c_lflag) << name;
+    EXPECT_EQ(back.c_iflag, probe.found().c_iflag) << name;
+    EXPECT_EQ(back.c_cc[VMIN], probe.found().c_cc[VMIN]) << name;
+  }
+}
+
+}  // namespace
+}  // namespace lumbrix
