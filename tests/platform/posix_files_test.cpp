@@ -1,6 +1,8 @@
 // The POSIX file layer on real files in a scratch directory, reached through
 // program paths with a drive, backslashes and letter case a DOS host ignores.
 #include <gtest/gtest.h>
+
+#include "support/scratch_dir.h"
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -17,32 +19,11 @@ namespace {
 
 class PosixFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lumbrix-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    std::filesystem::create_directories(root_ + "/BBS");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  void SetUp() override { std::filesystem::create_directories(root_ + "/BBS"); }
 
-  // `relative` as the program would write it: drive, backslashes, absolute.
-  std::string Dos(const std::string& relative) const {
-    std::string path = "C:" + root_ + "/" + relative;
-    for (char& c : path) c = c == '/' ? '\\' : c;
-    return path;
-  }
-  void Put(const std::string& relative, const std::string& content) {
-    std::ofstream(root_ + "/" + relative, std::ios::binary) << content;
-  }
-  std::string Get(const std::string& relative) const {
-    std::ifstream in(root_ + "/" + relative, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
+  std::string Dos(const std::string& relative) const { return scratch_.Dos(relative); }
+  void Put(const std::string& relative, const std::string& content) { scratch_.Put(relative, content); }
+  std::string Get(const std::string& relative) const { return scratch_.Get(relative); }
   static std::string ReadAll(FileHandle& file, std::size_t block) {
     std::string content;
     std::string buffer(block, '\0');
@@ -51,7 +32,8 @@ class PosixFiles : public ::testing::Test {
   }
 
   std::unique_ptr<FileSystem> files_ = MakeFileSystem();
-  std::string root_;
+  testing::ScratchDir scratch_;
+  const std::string& root_ = scratch_.path();
 };
 
 TEST_F(PosixFiles, OpenFailuresNameTheirFault) {

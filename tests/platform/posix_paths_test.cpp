@@ -1,6 +1,8 @@
 #include "platform/posix_paths.h"
 
 #include <gtest/gtest.h>
+
+#include "support/scratch_dir.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -47,27 +49,14 @@ TEST(PosixSplitDosPath, DropsTheDriveAndHonoursBothSeparators) {
 // A directory tree under /tmp, removed afterwards.
 class PosixMapDosPath : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lumbrix-paths-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
   void Dir(const std::string& relative) {
     std::filesystem::create_directories(root_ + "/" + relative);
   }
   void File(const std::string& relative) { std::ofstream(root_ + "/" + relative) << relative; }
-  // `relative` as the program would write it: drive, backslashes, absolute.
-  std::string Dos(const std::string& relative) const {
-    std::string path = "C:" + root_ + "/" + relative;
-    for (char& c : path) c = c == '/' ? '\\' : c;
-    return path;
-  }
+  std::string Dos(const std::string& relative) const { return scratch_.Dos(relative); }
 
-  std::string root_;
+  testing::ScratchDir scratch_;
+  const std::string& root_ = scratch_.path();
 };
 using PosixParentDirectoryExists = PosixMapDosPath;
 

@@ -3,6 +3,8 @@
 // pseudo-terminal, and watches what the probe reports and leaves behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "support/scratch_dir.h"
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -131,15 +133,6 @@ struct Child {
 
 class PosixTerminalRedirected : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lumbrix-terminal-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
 
   // Starts the probe with `actions` setting up its standard input and output.
   void Spawn(Child& child, posix_spawn_file_actions_t& actions) {
@@ -187,7 +180,8 @@ class PosixTerminalRedirected : public ::testing::Test {
   }
 
   ProbeEnvironment environment_;
-  std::string root_;
+  testing::ScratchDir scratch_;
+  const std::string& root_ = scratch_.path();
 };
 
 TEST_F(PosixTerminalRedirected, ReadsInputToItsEndAndWritesPlainBytes) {
