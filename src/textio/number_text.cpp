@@ -30,7 +30,8 @@ Digits SignificantDigits(double magnitude) {
   (void)ec;  // 32 bytes hold every double in this form
   std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   std::size_t e_at = text.find('e');
-  std::string expansion = std::string(text.substr(0, 1)) + std::string(text.substr(2, e_at - 2));
+  std::string expansion(1, text.front());
+  expansion.append(text.substr(2, e_at - 2));
   int first_power = std::atoi(std::string(text.substr(e_at + 1)).c_str());
 
   std::string kept = expansion.substr(0, kKeptDigits);
@@ -43,7 +44,7 @@ Digits SignificantDigits(double magnitude) {
     }
     if (at < 0) {
       // Carried out of the first digit: a single 1 one power higher.
-      kept = "1";
+      kept.assign(1, '1');
       ++first_power;
     } else {
       ++kept[static_cast<std::size_t>(at)];
@@ -58,16 +59,28 @@ std::string FixedForm(const Digits& d) {
   int n = static_cast<int>(d.digits.size());
   int e = d.exponent;
   if (e >= 0) return d.digits + std::string(static_cast<std::size_t>(e), '0');
-  if (n + e <= 0) return "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + d.digits;
+  std::string form;
+  if (n + e <= 0) {
+    form += '.';
+    form.append(static_cast<std::size_t>(-(n + e)), '0');
+    form += d.digits;
+    return form;
+  }
   std::size_t whole = static_cast<std::size_t>(n + e);
-  return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
+  form.assign(d.digits, 0, whole);
+  form += '.';
+  form.append(d.digits, whole);
+  return form;
 }
 
 std::string ExponentForm(const Digits& d) {
   int n = static_cast<int>(d.digits.size());
   int power = d.exponent + n - 1;
   std::string form = d.digits.substr(0, 1);
-  if (n > 1) form += "." + d.digits.substr(1);
+  if (n > 1) {
+    form += '.';
+    form.append(d.digits, 1);
+  }
   form += power < 0 ? "E-" : "E+";
   int magnitude = std::abs(power);
   if (magnitude < 10) form += '0';
@@ -87,7 +100,8 @@ std::string NumberText(float value) {
   Digits d = SignificantDigits(std::fabs(static_cast<double>(value)));
   int n = static_cast<int>(d.digits.size());
   bool fixed = std::abs(d.exponent) <= kKeptDigits && n + d.exponent <= kKeptDigits;
-  return text + (fixed ? FixedForm(d) : ExponentForm(d));
+  text += fixed ? FixedForm(d) : ExponentForm(d);
+  return text;
 }
 
 }  // namespace lumbrix
