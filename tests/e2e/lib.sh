@@ -57,16 +57,30 @@ wait_for_file() {
 
 # The shell line that runs lumbrix in the pane: it saves the terminal
 # settings before and after and the exit status, and stays in the pane.
+# Words in $LUMBRIX_LAUNCH go before the binary (an env line, say), so that
+# only the program, not the tmux server, runs under them.
 pane_script() {
+  cat >"$SCRATCH/run.sh" <<SCRIPT
+echo \$\$ >"$SCRATCH/pid"
+exec ${LUMBRIX_LAUNCH:-} "$LUMBRIX_BIN"
+SCRIPT
   cat >"$SCRATCH/pane.sh" <<SCRIPT
 stty -g >"$SCRATCH/stty.before"
-sh -c 'echo \$\$ >"$SCRATCH/pid"; exec "$LUMBRIX_BIN"'
+sh "$SCRATCH/run.sh"
 echo \$? >"$SCRATCH/status.tmp"
 stty -g >"$SCRATCH/stty.after"
 mv "$SCRATCH/status.tmp" "$SCRATCH/status"
 sleep 600
 SCRIPT
   echo "sh $SCRATCH/pane.sh"
+}
+
+# The words that run a program under a clock frozen at 1996-03-05 12:00:00.50 UTC.
+frozen_clock_launch() {
+  local lib
+  lib=$(find /usr/lib -name 'libfaketime.so.1' -path '*faketime*' | head -n 1)
+  [ -n "$lib" ] || fail "libfaketime not found (install the faketime package)"
+  echo "env LD_PRELOAD=$lib FAKETIME='1996-03-05 12:00:00.50' TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1"
 }
 
 expect_eq() {

@@ -6,9 +6,7 @@
 # text as bytes.
 source "$(dirname "$0")/lib.sh"
 
-libfaketime=$(find /usr/lib -name 'libfaketime.so.1' -path '*faketime*' | head -n 1)
-[ -n "$libfaketime" ] || fail "libfaketime not found (install the faketime package)"
-export LD_PRELOAD="$libfaketime" FAKETIME='1996-03-05 12:00:00.50' TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1
+LUMBRIX_LAUNCH=$(frozen_clock_launch)
 
 # Fifteen lines: from a fresh process at 12:00:00.50 the draw over 15 lines
 # is 12, so line 13 is the candidate, line 14 continues it and line 15 ends it.
@@ -62,7 +60,7 @@ cmp -s "$SCRATCH/stty.before" "$SCRATCH/stty.after" || fail "terminal settings c
 
 # Redirected: the same bulletin, and the screen's text as CR LF lines.
 rm "$SCRATCH/SPOT.TXT"
-(cd "$SCRATCH" && "$LUMBRIX_BIN" </dev/null >stdout.txt)
+(cd "$SCRATCH" && eval "$LUMBRIX_LAUNCH" '"$LUMBRIX_BIN"' </dev/null >stdout.txt)
 cmp "$SCRATCH/expected.bulletin" "$SCRATCH/SPOT.TXT" || fail "bulletin file differs when redirected"
 {
   printf '\r\nLumbrix v1.0 - Written By Tessavane\r\n\r\nSkipping To Line Number : 12 \r\n\r\n'
