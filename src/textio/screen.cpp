@@ -59,10 +59,13 @@ void Screen::PutGlyph(std::uint8_t code) {
   ++cursor_column_;
 }
 
+// Blanks up to the next tab stop, or to the row's end where that comes
+// first: on a row narrower than a tab stop the blanks would otherwise wrap
+// onto new rows for ever.
 void Screen::Tab() {
   do {
     PutGlyph(kBlank);
-  } while ((cursor_column_ - 1) % 8 != 0);
+  } while ((cursor_column_ - 1) % 8 != 0 && cursor_column_ <= columns_);
 }
 
 void Screen::LineEnd() {
