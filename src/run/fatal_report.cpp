@@ -4,7 +4,9 @@
 
 namespace lumbrix {
 
-std::string FatalReportLine(const RunError& failure, int step_label, Step step) {
+std::string FatalReportLine(const RecordedFailure& recorded) {
+  const RunError& failure = recorded.failure;
+  const int step_label = recorded.label;
   std::string line(failure.message().empty() ? "Unprintable error" : failure.message());
   line += " in ";
   if (step_label != labels::kNone) {
@@ -17,7 +19,7 @@ std::string FatalReportLine(const RunError& failure, int step_label, Step step) 
   line += " at address ";
   char location[16];
   std::snprintf(location, sizeof location, "%04X:%04X", static_cast<unsigned>(step_label) & 0xFFFFu,
-                static_cast<unsigned>(step));
+                static_cast<unsigned>(recorded.step));
   line += location;
   return line;
 }

@@ -11,10 +11,17 @@ namespace lumbrix {
 // The module name field of the report: the name and one blank.
 inline constexpr std::string_view kModuleField = "LUMBRIX ";
 
+// A trapped or fatal failure, with where it arose.
+struct RecordedFailure {
+  RunError failure;
+  int label;
+  Step step;
+};
+
 // "<message> in line <label> of module LUMBRIX  at address LLLL:SSSS".
 // The location is the step label and the step's number, each as four
 // upper-case hexadecimal digits. A step without a label (those ahead of the
 // first draw) has no "line <label> of " piece and 0000 as its first group.
-std::string FatalReportLine(const RunError& failure, int step_label, Step step);
+std::string FatalReportLine(const RecordedFailure& recorded);
 
 }  // namespace lumbrix

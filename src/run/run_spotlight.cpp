@@ -22,13 +22,6 @@ constexpr std::string_view kEscape = "\x1b";
 constexpr float kLastRetry = 30;
 constexpr auto kClosingPromptPause = std::chrono::milliseconds(250);
 
-// A trapped or fatal failure, with where it arose.
-struct RecordedFailure {
-  RunError failure;
-  int label;
-  Step step;
-};
-
 class Spotlight {
  public:
   explicit Spotlight(Platform& platform) : run_(platform) {}
@@ -197,7 +190,7 @@ void Spotlight::WriteFatalReport(const RunError& failure) {
   recorded_ = RecordedFailure{failure, run_.label, run_.step};
   run_.output.ResetTarget();
   BeginNewLine();
-  run_.console.Write(FatalReportLine(failure, run_.label, run_.step));
+  run_.console.Write(FatalReportLine(*recorded_));
   BeginNewLine();
 }
 

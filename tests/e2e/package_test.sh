@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The Debian package as a sysop gets it: scripts/package builds it from a
+# Release build, dpkg-deb unpacks it, and the unpacked binary runs on the
+# example file area shipped in its documentation, with standard input and
+# output redirected, under a frozen clock.
+source "$(dirname "$0")/lib.sh"
+
+# Beside the test build, so that a second run builds only what changed.
+build="$(dirname "$LUMBRIX_BIN")/package"
+deb=$("$LUMBRIX_SOURCE_DIR/scripts/package" "$build" 2>"$SCRATCH/package.log") ||
+  { cat "$SCRATCH/package.log" >&2; fail "scripts/package failed"; }
+[ -f "$deb" ] || fail "scripts/package named no file: [$deb]"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+expect_eq "$(field Package)" "lumbrix" "Package"
+expect_eq "$(field Version)" "1.0" "Version"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer field"
+[ -n "$(field Description)" ] || fail "no Description field"
+# Computed from the binary: a hand-written or empty list would miss these.
+depends=", $(field Depends),"
+for lib in libc6 libstdc++6; do
+  [[ $depends == *", $lib "* || $depends == *", $lib,"* ]] || fail "Depends lacks $lib:$depends"
+done
+
+root="$SCRATCH/root"
+dpkg-deb -x "$deb" "$root"
+for f in usr/bin/lumbrix usr/share/man/man1/lumbrix.1 usr/share/doc/lumbrix/README.md \
+  usr/share/doc/lumbrix/examples/lumbrix.cfg usr/share/doc/lumbrix/examples/AREA3.LST; do
+  [ -f "$root/$f" ] || fail "package lacks /$f"
+done
+[ -x "$root/usr/bin/lumbrix" ] || fail "/usr/bin/lumbrix is not executable"
+
+area="$SCRATCH/area"
+mkdir "$area"
+cp "$root"/usr/share/doc/lumbrix/examples/* "$area"
+status=0
+(cd "$area" && eval "$(frozen_clock_launch)" '"$root/usr/bin/lumbrix"' </dev/null >stdout.txt) || status=$?
+expect_eq "$status" "0" "exit status"
+[ -f "$area/SPOTLITE.TXT" ] || fail "no bulletin file written"
+
+mapfile -t lines <"$area/SPOTLITE.TXT"
+expect_eq "${lines[0]}" $'\r' "bulletin line 1"
+expect_eq "${lines[1]}" $'*** File In The Spotlight For 03-05-1996 Is In Directory : 3  ***\r' "header line"
+credit=$'                                 Glimmerwatchbeacon Written By: Tessavane\r'
+expect_eq "${lines[${#lines[@]} - 1]}" "$credit" "last line of the bulletin"
+[ "${#lines[@]}" -ge 5 ] || fail "no entry between header and credit line"
+grep -qF $'Lumbrix v1.0 - Written By Tessavane\r' "$area/stdout.txt" || fail "no report on standard output"
+echo PASS
