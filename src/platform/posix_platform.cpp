@@ -1,12 +1,38 @@
 // The one real host of the process, put together on first use.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "platform/posix_parts.h"
 
 namespace lumbrix {
 namespace {
 
-// Built in this order and torn down in reverse at exit: the process object
-// refers to the terminal, which gives the terminal back when destroyed.
+// Puts /dev/null on each of descriptors 0, 1 and 2 that the process was
+// started without. Otherwise the next file opened takes that number: with
+// standard output closed, the screen's text would be written into the
+// bulletin file. open() gives the lowest free number, so going in order
+// fills exactly the gaps.
+void OpenMissingStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened;
+    do {
+      opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    } while (opened < 0 && errno == EINTR);
+  }
+}
+
+struct StandardDescriptors {
+  StandardDescriptors() { OpenMissingStandardDescriptors(); }
+};
+
+// Built in this order and torn down in reverse at exit: the standard
+// descriptors are in place before any file is opened, and the process
+// object refers to the terminal, which gives the terminal back when destroyed.
 struct PosixHost {
+  StandardDescriptors standard_descriptors;
   std::unique_ptr<FileSystem> files = posix::MakeFileSystem();
   std::unique_ptr<Terminal> terminal = posix::MakeTerminal();
   std::unique_ptr<Clock> clock = posix::MakeClock();

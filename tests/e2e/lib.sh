@@ -58,10 +58,12 @@ wait_for_file() {
 # The shell line that runs lumbrix in the pane: it saves the terminal
 # settings before and after and the exit status, and stays in the pane.
 # Words in $LUMBRIX_LAUNCH go before the binary (an env line, say), so that
-# only the program, not the tmux server, runs under them.
+# only the program, not the tmux server, runs under them. A shell line in
+# $LUMBRIX_PRELUDE runs just before (a limit, a signal to ignore).
 pane_script() {
   cat >"$SCRATCH/run.sh" <<SCRIPT
 echo \$\$ >"$SCRATCH/pid"
+${LUMBRIX_PRELUDE:-}
 exec ${LUMBRIX_LAUNCH:-} "$LUMBRIX_BIN"
 SCRIPT
   cat >"$SCRATCH/pane.sh" <<SCRIPT
@@ -85,4 +87,116 @@ frozen_clock_launch() {
 
 expect_eq() {
   [ "$1" = "$2" ] || fail "$3: expected [$2], got [$1]"
+}
+
+# --- Helpers for the fault, signal and bound scripts ---------------------
+
+# Mounts, background helpers and directories outside $SCRATCH that a script
+# registers are undone at exit; with none registered this is `cleanup` alone.
+MOUNTS=()
+HELPER_PIDS=()
+EXTRA_DIRS=()
+cleanup_registered() {
+  local pid mount dir
+  for pid in "${HELPER_PIDS[@]}"; do
+    kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+  done
+  for mount in "${MOUNTS[@]}"; do umount "$mount" 2>/dev/null || true; done
+  for dir in "${EXTRA_DIRS[@]}"; do rm -rf "$dir"; done
+  cleanup
+}
+trap cleanup_registered EXIT
+
+# Runs a command in the background in a process group of its own, which is
+# ended at exit if it is still running. Other pids in HELPER_PIDS (the
+# program itself, say) are ended alone.
+start_helper() {
+  setsid "$@" &
+  HELPER_PIDS+=("$!")
+}
+
+skip_part() { echo "SKIP: $*"; }
+
+# The bytes of one recovery pass when standard output is redirected.
+RECOVERY_PASS=$'\r\nWhoops... Miscalculated - Re-Calculating!\r\nOr Something Is Wrong With Your File, Press ESC To Abort, Please.\r\n'
+CREDIT_LINE='                                 Glimmerwatchbeacon Written By: Tessavane'
+
+# Writes $SCRATCH/lumbrix.cfg: directory 7, the listing and bulletin paths
+# as given, header texts "<< " and " >>", and the skip offset (default 0).
+write_config() {
+  printf 'Lumbrix v1.0 - File Spotlight Configuration.\r\n7\r\n%s\r\n%s\r\n"<< "\r\n" >>"\r\n%s\r\n' \
+    "$1" "$2" "${3:-0}" >"$SCRATCH/lumbrix.cfg"
+}
+
+# The screen report as redirected output shows it, for a drawn line of $1
+# and directory 7, on the frozen clock's date.
+redirected_report() {
+  printf '\r\nLumbrix v1.0 - Written By Tessavane\r\n\r\nSkipping To Line Number : %s \r\n\r\n' "$1"
+  printf 'Dirs =  7 \r\n\r\nFile Spotlight For 03-05-1996 Can Be Located In Directory: 7 \r\n\r\n\r\n'
+}
+
+# How many times the fixed text $2 occurs in file $1.
+count_in() { grep -aoF -- "$2" "$1" | wc -l; }
+
+# Fails unless file $1 holds exactly the bytes $2.
+expect_bytes() {
+  printf '%s' "$2" | cmp -s - "$1" || fail "$3: got $(od -c "$1" | head -20)"
+}
+
+# Fails unless file $1 ends with exactly the bytes $2.
+expect_tail() {
+  local size=${#2}
+  [ "$(tail -c "$size" "$1" | od -An -c)" = "$(printf '%s' "$2" | od -An -c)" ] ||
+    fail "$3: file ends with $(tail -c "$size" "$1" | od -c | head -20)"
+}
+
+# tmux's view of the pane's cursor and autowrap: "1 1" when both are on,
+# as the program leaves them (its frames hide the one and turn off the other).
+pane_modes() { tmux -L "$TMUX_SOCKET" display -p '#{cursor_flag} #{wrap_flag}'; }
+
+# After the program in the pane has ended: status $1, terminal settings as
+# before, cursor shown, autowrap back on.
+expect_terminal_given_back() {
+  expect_eq "$(cat "$SCRATCH/status")" "$1" "$2: exit status"
+  cmp -s "$SCRATCH/stty.before" "$SCRATCH/stty.after" || fail "$2: terminal settings changed"
+  expect_eq "$(pane_modes)" "1 1" "$2: cursor and autowrap flags"
+}
+
+# Waits (up to 30 s) until process $1 has ended (gone, or a zombie nobody reaps).
+wait_for_exit() {
+  local i state
+  for i in $(seq 300); do
+    state=$(sed -n 's/^State:[[:space:]]*\(.\).*/\1/p' "/proc/$1/status" 2>/dev/null || true)
+    [ -z "$state" ] || [ "$state" = Z ] && return 0
+    sleep 0.1
+  done
+  fail "process $1 still running: $(cat "/proc/$1/status" 2>/dev/null | head -3)"
+}
+
+# Waits (up to $3 seconds, default 60) until file $1 holds at least $2 bytes.
+wait_for_size() {
+  local i
+  for i in $(seq "$(( ${3:-60} * 10 ))"); do
+    [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 never reached $2 bytes (has $(stat -c %s "$1" 2>/dev/null || echo none))"
+}
+
+# Runs the rest of the line with its peak resident memory, in KiB, written
+# to file $1 (GNU time, Debian package `time`).
+with_peak_memory() {
+  [ -x /usr/bin/time ] || fail "GNU time not found (install the time package)"
+  local out=$1
+  shift
+  /usr/bin/time -f %M -o "$out" "$@"
+}
+
+# Mounts a tmpfs of size $2 on directory $1 (made if missing) and unmounts it
+# at exit. Fails (status 1, nothing mounted) when not root or not allowed.
+mount_tiny_tmpfs() {
+  mkdir -p "$1"
+  [ "$(id -u)" -eq 0 ] || return 1
+  mount -t tmpfs -o "size=$2" lumbrix-e2e "$1" 2>/dev/null || return 1
+  MOUNTS+=("$1")
 }
