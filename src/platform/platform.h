@@ -128,6 +128,10 @@ class Terminal {
 
   // Gives the terminal back as it was found. Safe to call more than once.
   virtual void Restore() = 0;
+
+  // True once after the process was stopped and continued (Ctrl+Z, then fg):
+  // the terminal belonged to the shell meanwhile, so what it shows is unknown.
+  virtual bool TakeScreenLost() { return false; }
 };
 
 // Local calendar date and time of day.

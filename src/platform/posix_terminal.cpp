@@ -35,9 +35,15 @@ constexpr int kEndingSignalCount = sizeof(kEndingSignals) / sizeof(kEndingSignal
 // any constructor runs.
 struct RawModeState {
   termios saved{};              // standard input's settings as found
+  termios raw{};                // the settings the program runs with
   bool termios_saved = false;   // set before any handler exists, then only read
   bool output_console = false;  // likewise
   std::atomic<bool> restore_owed{false};
+  // Set when the process was stopped and continued: the terminal was the
+  // shell's meanwhile, so what it shows is no longer known.
+  std::atomic<bool> screen_lost{false};
+  bool stop_handler_installed = false;
+  struct sigaction previous_stop {};
   bool handler_installed[kEndingSignalCount] = {};
   struct sigaction previous[kEndingSignalCount] = {};
 };
@@ -108,8 +114,51 @@ void InstallSignalHandlers() {
   }
 }
 
+// Ctrl+Z: give the terminal back to the shell, stop, and on the way back
+// (fg) take it again and have the screen drawn anew. Async-signal-safe.
+void StopAndResume(int) {
+  const int interrupted_errno = errno;
+  const bool raw = raw_state.restore_owed.load();
+  if (raw) {
+    if (raw_state.termios_saved) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_state.saved);
+    if (raw_state.output_console) WriteAllRaw(STDOUT_FILENO, kScreenRestore, sizeof kScreenRestore - 1);
+  }
+  // Stop the way Ctrl+Z stops any program: with the default action.
+  struct sigaction ours {};
+  struct sigaction stop_by_default {};
+  stop_by_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_by_default.sa_mask);
+  ::sigaction(SIGTSTP, &stop_by_default, &ours);
+  sigset_t just_stop;
+  sigemptyset(&just_stop);
+  sigaddset(&just_stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &just_stop, nullptr);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  if (raw && raw_state.restore_owed.load()) {
+    if (raw_state.termios_saved) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_state.raw);
+    raw_state.screen_lost = true;
+  }
+  errno = interrupted_errno;
+}
+
+void InstallStopHandler() {
+  struct sigaction previous {};
+  if (::sigaction(SIGTSTP, nullptr, &previous) != 0) return;
+  if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = StopAndResume;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  raw_state.stop_handler_installed = ::sigaction(SIGTSTP, &action, &raw_state.previous_stop) == 0;
+}
+
 void RemoveSignalHandlers() {
   for (int signal_number : kEndingSignals) PutBackPreviousAction(signal_number);
+  if (raw_state.stop_handler_installed) {
+    ::sigaction(SIGTSTP, &raw_state.previous_stop, nullptr);
+    raw_state.stop_handler_installed = false;
+  }
 }
 
 // Raw mode for the life of the object: keys arrive one byte at a time,
@@ -125,6 +174,7 @@ class RawMode {
       raw.c_iflag &= ~(ICRNL | IXON);
       raw.c_cc[VMIN] = 0;
       raw.c_cc[VTIME] = 0;
+      raw_state.raw = raw;
       ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
     raw_state.output_console = output_console;
@@ -132,6 +182,7 @@ class RawMode {
     raw_state.restore_owed = true;
     std::atexit(RestoreAtExit);
     InstallSignalHandlers();
+    InstallStopHandler();
   }
 
   ~RawMode() {
@@ -185,6 +236,8 @@ class PosixTerminal : public Terminal {
   }
 
   void Restore() override { RestoreRawMode(); }
+
+  bool TakeScreenLost() override { return raw_state.screen_lost.exchange(false); }
 
  private:
   bool input_console_;

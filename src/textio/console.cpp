@@ -108,6 +108,8 @@ void Console::Flush() {
     terminal_.WriteOutput(bytes);
     return;
   }
+  // Back from a stop: draw everything anew, as on the first frame.
+  if (terminal_.TakeScreenLost()) impl_->shadow = TerminalShadow{};
   std::string frame = RenderFrame(screen_, screen_.TakeBells(), impl_->shadow);
   impl_->changes_since_frame = 0;
   if (!frame.empty()) terminal_.WriteOutput(frame);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -98,6 +99,9 @@ class FakeTerminal : public Terminal {
     input.clear();
   }
   void Restore() override { ++restores; }
+  // Set to make the next TakeScreenLost() report a stop and continue.
+  bool screen_lost = false;
+  bool TakeScreenLost() override { return std::exchange(screen_lost, false); }
 };
 
 class FakeClock : public Clock {

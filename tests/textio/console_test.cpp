@@ -144,6 +144,20 @@ TEST_F(ConsoleOutput, ALongWriteIsShownBeforeItEnds) {
   EXPECT_FALSE(terminal.writes.empty());
 }
 
+TEST_F(ConsoleOutput, BackFromAStopTheScreenIsDrawnAnew) {
+  Console console(terminal);
+  console.Write("report text");
+  console.Flush();
+  std::size_t first_frame = terminal.output.size();
+  console.Flush();
+  EXPECT_EQ(terminal.output.size(), first_frame);
+  terminal.screen_lost = true;
+  console.Flush();
+  std::string redraw = terminal.output.substr(first_frame);
+  EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(redraw.find("report text"), std::string::npos);
+}
+
 TEST_F(ConsoleOutput, RepeatedRecoveryPassSendsNextToNothing) {
   Console console(terminal);
   console.ClearScreen();
