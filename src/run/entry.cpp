@@ -1,5 +1,7 @@
 #include "run/entry.h"
 
+#include <limits>
+
 namespace lumbrix {
 namespace {
 
@@ -8,6 +10,15 @@ void WriteEntryLine(RunContext& run, const std::string& line) {
   run.output.PrintString(line, ItemEnding::EndOfLine);
   run.output.SelectOutput(kBulletinChannel);
   run.output.PrintString(line, ItemEnding::EndOfLine);
+}
+
+// The lines one pass of the skip reads: the counter runs 1, 2, ... while it
+// is not above SkipTarget. At 2^24 single precision stops the counter, and
+// the skip reads on until a read fails.
+std::size_t SkipCount(float target) {
+  if (!(target >= 1.0f)) return 0;
+  if (target >= 16777216.0f) return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(target);
 }
 
 bool IsContinuationLine(const std::string& line) {
@@ -25,9 +36,7 @@ WalkEnd ExtractEntry(RunContext& run) {
   for (;;) {
     if (channels.AtEndOfFile(kWalkChannel)) return WalkEnd::kListingEnded;
     state.SkipTarget = state.PickedLine + state.config.SkipOffset;
-    for (state.SkipCounter = 1; state.SkipCounter <= state.SkipTarget; state.SkipCounter += 1) {
-      channels.ReadLine(kWalkChannel);
-    }
+    channels.SkipLines(kWalkChannel, SkipCount(state.SkipTarget));
     state.CurrentLine = channels.ReadLine(kWalkChannel);
     if (state.CurrentLine.empty() || state.CurrentLine.front() != ' ') break;
   }

@@ -1,5 +1,6 @@
 #include "run/listing.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -8,10 +9,14 @@ namespace lumbrix {
 void CountListing(RunContext& run) {
   ChannelTable& channels = run.channels;
   channels.OpenChannel(run.state.config.ListingPath, kCountChannel, ChannelMode::kInput);
-  while (!channels.AtEndOfFile(kCountChannel)) {
-    channels.ReadLine(kCountChannel);
-    run.state.LineCount += 1.0f;
-  }
+  // Every line is read past as a line read would, with its failures; the
+  // count needs none of their text.
+  const std::size_t lines = channels.CountLines(kCountChannel);
+  // Adding 1.0 once per line, from the whole number the run set: single
+  // precision is exact up to 2^24, where the sum rounds back and stops.
+  constexpr double kCountStops = 16777216.0;
+  run.state.LineCount =
+      static_cast<float>(std::min(static_cast<double>(run.state.LineCount) + static_cast<double>(lines), kCountStops));
   channels.CloseChannel(kCountChannel);
 }
 

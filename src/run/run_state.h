@@ -19,14 +19,13 @@ struct SpotlightConfig {
 
 struct RunState {
   SpotlightConfig config;
-  float LineCount = 0;     // lines counted in the listing
-  float PickedLine = 0;    // the drawn line number
+  float LineCount = 0;      // lines counted in the listing
+  float PickedLine = 0;     // the drawn line number
   std::string CurrentLine;  // the listing line read last
-  float SkipTarget = 0;    // lines skipped before each candidate line
-  float SkipCounter = 0;
-  float EntryDone = 0;     // 1 once the entry's end has been read
+  float SkipTarget = 0;     // lines skipped before each candidate line
+  float EntryDone = 0;      // 1 once the entry's end has been read
   std::string RecoveryKey;  // what the last key poll of a recovery pass gave
-  float RetryCount = 0;    // recovery passes since the last start or restart
+  float RetryCount = 0;     // recovery passes since the last start or restart
 };
 
 // The channels the run uses, by job.

@@ -1,6 +1,11 @@
 #include "textio/channel_readers.h"
 
+#include <bit>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "textio/number_parse.h"
 #include "textio/run_error.h"
@@ -153,21 +158,128 @@ float ReadNumberFieldFrom(Channel& in) {
   return ConvertNumberField(value.value());
 }
 
-std::string ReadLineFrom(Channel& in) {
-  std::optional<unsigned char> byte = in.Take();
-  if (!byte) throw RunError(errors::kInputPastEndOfFile);
+namespace {
 
-  Collector line(in);
-  bool after_line_feed = false;  // a carriage return right after line feeds is kept
-  for (; byte; byte = in.Take()) {
-    if (*byte == kCarriageReturn && !after_line_feed) {
-      TakeLineEnd(in);
-      break;
+// The first carriage return, line feed or byte 0 from `at` on, else `end`:
+// the bytes a line read stops at. Sixteen at a time where the processor
+// allows.
+const char* FindLineByte(const char* at, const char* end) {
+#if defined(__SSE2__)
+  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i line_feed = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, line_feed)),
+                     _mm_cmpeq_epi8(bytes, zero));
+    if (const int mask = _mm_movemask_epi8(hits); mask != 0) {
+      return at + std::countr_zero(static_cast<unsigned>(mask));
     }
-    line.Keep(*byte);
-    after_line_feed = *byte == kLineFeed;
   }
-  return std::move(line.value());
+#endif
+  for (; at != end; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    if (byte == kCarriageReturn || byte == kLineFeed || byte == 0) break;
+  }
+  return at;
+}
+
+// Where a skipped line's bytes go.
+struct Discard {
+  void append(const char*, std::size_t) {}
+  void push_back(char) {}
+};
+
+// Takes one line, handing every byte of it but 0 to `line`. Works on runs
+// of buffered bytes; the byte-at-a-time rules of ReadLine hold exactly:
+// the same bytes are taken, the same limit counted, the same failures met
+// at the same place.
+template <class Line>
+void TakeLine(Channel& in, Line& line) {
+  std::string_view data = in.Buffered();
+  if (data.empty()) throw RunError(errors::kInputPastEndOfFile);
+
+  std::size_t counted = 0;       // bytes collected toward the limit, 0 and line feeds too
+  bool after_line_feed = false;  // a carriage return right after line feeds is kept
+  for (;;) {
+    const char* const begin = data.data();
+    const char* const end = begin + data.size();
+    const char* at = begin;
+    while (at != end) {
+      const char* stop = FindLineByte(at, end);
+      if (stop != at) {
+        const auto run = static_cast<std::size_t>(stop - at);
+        if (run > kMaxReadValue - counted) {
+          // The read stops before the byte that overflows.
+          in.Advance(static_cast<std::size_t>(at - begin) + (kMaxReadValue - counted));
+          throw RunError(errors::kIllegalFunctionCall);
+        }
+        line.append(at, run);
+        counted += run;
+        after_line_feed = false;
+        at = stop;
+        if (at == end) break;
+      }
+      const auto byte = static_cast<unsigned char>(*at);
+      if (byte == kCarriageReturn && !after_line_feed) {
+        // The line end: a line feed right after it belongs to it.
+        if (at + 1 == end) {
+          in.Advance(data.size());
+          TakeLineEnd(in);
+        } else {
+          in.Advance(static_cast<std::size_t>(at - begin) + (at[1] == kLineFeed ? 2 : 1));
+        }
+        return;
+      }
+      if (counted == kMaxReadValue) {
+        in.Advance(static_cast<std::size_t>(at - begin));
+        throw RunError(errors::kIllegalFunctionCall);
+      }
+      ++counted;
+      if (byte != 0) line.push_back(static_cast<char>(byte));
+      after_line_feed = byte == kLineFeed;
+      ++at;
+    }
+    in.Advance(data.size());
+    data = in.Buffered();
+    if (data.empty()) return;  // at the end of the data a line needs no line end
+  }
+}
+
+}  // namespace
+
+std::string ReadLineFrom(Channel& in) {
+  std::string line;
+  TakeLine(in, line);
+  return line;
+}
+
+namespace {
+
+void SkipLineFrom(Channel& in) {
+  Discard nothing;
+  TakeLine(in, nothing);
+}
+
+}  // namespace
+
+std::size_t SkipLinesFrom(Channel& in, std::size_t most) {
+  std::size_t skipped = 0;
+  while (skipped < most) {
+    const std::string_view data = in.Buffered();
+    if (data.empty()) break;
+    std::size_t lines = 0;
+    in.Advance(SkipPlainLines(data, most - skipped, lines));
+    skipped += lines;
+    if (lines == 0) {
+      // A line the blocks could not settle: near the buffer's end, near the
+      // limit, or with a line feed of its own.
+      SkipLineFrom(in);
+      ++skipped;
+    }
+  }
+  return skipped;
 }
 
 }  // namespace lumbrix

@@ -15,5 +15,9 @@ namespace lumbrix {
 std::string ReadTextFieldFrom(Channel& in);
 float ReadNumberFieldFrom(Channel& in);
 std::string ReadLineFrom(Channel& in);
+// Takes exactly the bytes that up to `most` ReadLineFrom calls would, each
+// made only while the data has not ended, and keeps none of them. Gives the
+// number of lines taken; raises what those reads would, at the same place.
+std::size_t SkipLinesFrom(Channel& in, std::size_t most);
 
 }  // namespace lumbrix

@@ -1,5 +1,7 @@
 #include "textio/channels.h"
 
+#include <limits>
+
 #include "textio/channel_faults.h"
 #include "textio/channel_path.h"
 #include "textio/channel_readers.h"
@@ -37,6 +39,13 @@ Channel& ChannelTable::InputChannel(int channel) {
   return *open;
 }
 
+Channel& ChannelTable::EndTestChannel(int channel) {
+  Channel* open = Find(channel);
+  if (open == nullptr) throw RunError(errors::kBadFileNameOrNumber);
+  if (open->mode() != ChannelMode::kInput) throw RunError(errors::kBadFileMode);
+  return *open;
+}
+
 Channel& ChannelTable::OutputChannel(int channel) const {
   Channel* open = Find(channel);
   if (open == nullptr) throw RunError(errors::kBadFileNameOrNumber);
@@ -67,12 +76,16 @@ float ChannelTable::ReadNumberField(int channel) { return ReadNumberFieldFrom(In
 
 std::string ChannelTable::ReadLine(int channel) { return ReadLineFrom(InputChannel(channel)); }
 
-bool ChannelTable::AtEndOfFile(int channel) {
-  Channel* open = Find(channel);
-  if (open == nullptr) throw RunError(errors::kBadFileNameOrNumber);
-  if (open->mode() != ChannelMode::kInput) throw RunError(errors::kBadFileMode);
-  return open->AtEnd();
+void ChannelTable::SkipLines(int channel, std::size_t count) {
+  if (count == 0) return;  // no read, so nothing to fail
+  if (SkipLinesFrom(InputChannel(channel), count) < count) throw RunError(errors::kInputPastEndOfFile);
 }
+
+std::size_t ChannelTable::CountLines(int channel) {
+  return SkipLinesFrom(EndTestChannel(channel), std::numeric_limits<std::size_t>::max());
+}
+
+bool ChannelTable::AtEndOfFile(int channel) { return EndTestChannel(channel).AtEnd(); }
 
 void ChannelTable::CloseChannel(int channel) {
   if (Find(channel) == nullptr) return;

@@ -44,6 +44,15 @@ class ChannelTable {
   float ReadNumberField(int channel);
   // The next whole line, up to a carriage return or the end of the data.
   std::string ReadLine(int channel);
+  // Reads past the next `count` whole lines as that many ReadLine calls
+  // would, keeping none: the same bytes taken, the same failures at the
+  // same place (62 when the data ends first, 5 for a line past the limit).
+  // A walk over a long listing builds no text.
+  void SkipLines(int channel, std::size_t count);
+  // Reads past every line up to the end of the data as ReadLine calls made
+  // while AtEndOfFile is false would, keeping none; gives their number.
+  // Raises what the first of those end tests or reads would raise.
+  std::size_t CountLines(int channel);
   // True exactly when a ReadLine would raise 62. Takes nothing.
   bool AtEndOfFile(int channel);
 
@@ -68,6 +77,8 @@ class ChannelTable {
   Channel* Find(int channel) const;
   // An open channel to read: 52 when not open, 62 when open for output.
   Channel& InputChannel(int channel);
+  // An open channel to test for its end: 52 when not open, 54 for output.
+  Channel& EndTestChannel(int channel);
   // An open channel to write: 52 when not open, 54 when open for input.
   Channel& OutputChannel(int channel) const;
 

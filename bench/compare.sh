@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Times whole runs of lumbrix against `wc -l` and `shuf -n 1` on the same
+# listing: a generated listing of 1 GiB and one of 1 MiB, in the program's
+# format, from a fixed seed. Runs the three commands in turn, round after
+# round, and prints the median time of each, the median of the per-round
+# ratios, and the peak memory of each run.
+#
+# usage: bench/compare.sh [-b LUMBRIX] [-r ROUNDS] [-s SMALL_ROUNDS] [SCRATCH_DIR]
+#   -b  the binary to time (default: a Release build made in build/compare)
+#   -r  rounds on the large listing (default 7), -s on the small one (default 41)
+#   SCRATCH_DIR  where the listings go when /dev/shm has no room for them
+#                (default $TMPDIR, else /tmp); they are kept for the next call
+#
+# lumbrix runs with standard input and output redirected and under a frozen
+# clock (Debian's libfaketime), so that it draws the same line every time.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+binary=""
+rounds=7
+small_rounds=41
+while getopts "b:r:s:" option; do
+  case $option in
+    b) binary=$OPTARG ;;
+    r) rounds=$OPTARG ;;
+    s) small_rounds=$OPTARG ;;
+    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+
+large_bytes=$((1024 * 1024 * 1024))
+small_bytes=$((1024 * 1024))
+seed=1996
+# The draw at this time of day lands on an entry line about half way
+# through the large listing: the walk reads half the file after the count.
+frozen_time='1996-03-05 12:57:50.50'
+
+need() { command -v "$1" >/dev/null || { echo "compare.sh: needs $1 ($2)" >&2; exit 1; }; }
+need awk mawk
+need shuf coreutils
+need /usr/bin/time "Debian package time"
+faketime_lib=$(find /usr/lib -name 'libfaketime.so.1' -path '*faketime*' 2>/dev/null | head -n 1)
+[ -n "$faketime_lib" ] || { echo "compare.sh: needs Debian package libfaketime" >&2; exit 1; }
+
+if [ -z "$binary" ]; then
+  cmake -S "$root" -B "$root/build/compare" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$root/build/compare" --target lumbrix >/dev/null
+  binary="$root/build/compare/lumbrix"
+fi
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+
+# /dev/shm keeps the listings in memory, so the figures are of the programs,
+# not of the disk. Room for both listings and a margin is asked for.
+room_kib=$(( (large_bytes + small_bytes) / 1024 + 262144 ))
+if [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -gt "$room_kib" ] 2>/dev/null; then
+  scratch=/dev/shm/lumbrix-compare
+else
+  scratch="${1:-${TMPDIR:-/tmp}}/lumbrix-compare"
+fi
+mkdir -p "$scratch"
+
+# Writes a listing of at least $2 bytes to $1: entry lines, each followed by
+# up to two continuation lines with the bar in column 32, CR LF line ends.
+# The generator is MINSTD, whose products stay exact in awk's doubles, so
+# every awk writes the same file for the same seed.
+generate_listing() {
+  awk -v seed="$seed" -v bytes="$2" '
+    function next_random(n) { state = (state * 48271) % 2147483647; return state % n }
+    function text(width,   t) {
+      t = words[next_random(nwords) + 1]
+      while (length(t) < width - 12) t = t " " words[next_random(nwords) + 1]
+      return t
+    }
+    BEGIN {
+      state = seed
+      nwords = split("archive board door mail offline reader viewer font editor " \
+        "calendar utility sysop netmail echo upload download menu script " \
+        "compression fast small registered shareware freeware players ships " \
+        "planets daily news bulletin drop files carrier time limits examples " \
+        "languages monochrome card scrolls pauses prints blocks regional list", words, " ")
+      split("ZIP ARJ LZH EXE TXT", extensions, " ")
+      printf "Files In The Spotlight Test Area\r\n"
+      printf "Filename      Size    Date     Description\r\n"
+      printf "%s\r\n", "------------------------------------------------------------------------------"
+      total = 0
+      while (total < bytes) {
+        name = ""
+        for (i = 0; i < 8; i++) name = name sprintf("%c", 65 + next_random(26))
+        line = sprintf("%-12s %7d  %02d-%02d-%02d  %s", name "." extensions[next_random(5) + 1],
+                       next_random(900000) + 100, next_random(12) + 1, next_random(28) + 1,
+                       90 + next_random(7), text(46))
+        printf "%s\r\n", line; total += length(line) + 2
+        for (more = next_random(3); more > 0; more--) {
+          line = sprintf("%31s|%s", "", text(44))
+          printf "%s\r\n", line; total += length(line) + 2
+        }
+      }
+    }' >"$1.tmp"
+  mv "$1.tmp" "$1"
+}
+
+# A directory with the listing and a lumbrix.cfg that names it.
+prepare_area() {
+  local dir=$scratch/$1 bytes=$2
+  mkdir -p "$dir"
+  if [ ! -s "$dir/AREA.LST" ] || [ "$(cat "$dir/AREA.SEED" 2>/dev/null)" != "$seed $bytes" ]; then
+    echo "generating a listing of $bytes bytes in $dir ..." >&2
+    generate_listing "$dir/AREA.LST" "$bytes"
+    echo "$seed $bytes" >"$dir/AREA.SEED"
+  fi
+  printf '%s\r\n' "Lumbrix v1.0 - File Spotlight Configuration." 3 AREA.LST SPOTLITE.TXT \
+    '"*** "' '" ***"' 0 >"$dir/lumbrix.cfg"
+}
+
+# The three commands, run from the listing's directory; nothing they print is kept.
+run_lumbrix() {
+  LD_PRELOAD=$faketime_lib FAKETIME=$frozen_time TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    "$binary" </dev/null >/dev/null
+}
+run_wc() { wc -l AREA.LST >/dev/null; }
+run_shuf() { shuf -n 1 AREA.LST >/dev/null; }
+
+# Seconds, to the microsecond, that `$1` takes as a whole process.
+seconds_of() {
+  local start=$EPOCHREALTIME
+  "$1"
+  local end=$EPOCHREALTIME
+  awk -v a="${start/,/.}" -v b="${end/,/.}" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+# Peak resident memory in KiB of one run of `$1`, as GNU time reports it.
+peak_of() {
+  case $1 in
+    run_lumbrix)
+      LD_PRELOAD=$faketime_lib FAKETIME=$frozen_time TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        /usr/bin/time -f %M -o "$scratch/peak" "$binary" </dev/null >/dev/null ;;
+    run_wc) /usr/bin/time -f %M -o "$scratch/peak" wc -l AREA.LST >/dev/null ;;
+    run_shuf) /usr/bin/time -f %M -o "$scratch/peak" shuf -n 1 AREA.LST >/dev/null ;;
+  esac
+  tail -n 1 "$scratch/peak"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Times the commands on one listing, `$2` rounds, each round in a new order.
+compare_on() {
+  local name=$1 count=$2 commands=(run_lumbrix run_wc run_shuf)
+  cd "$scratch/$name"
+  local lines picked
+  lines=$(wc -l <AREA.LST)
+  run_lumbrix && run_wc && run_shuf  # warm-up: the listing is in the page cache from here on
+  LD_PRELOAD=$faketime_lib FAKETIME=$frozen_time TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    "$binary" </dev/null >"$scratch/screen.txt"
+  picked=$(tr -d '\r' <"$scratch/screen.txt" | awk -F: '/Skipping To Line Number/ { print $2 + 0 }')
+  : >"$scratch/times"
+  local round i command
+  for ((round = 0; round < count; ++round)); do
+    for ((i = 0; i < 3; ++i)); do
+      command=${commands[(round + i) % 3]}
+      echo "$command $(seconds_of "$command")" >>"$scratch/times"
+    done
+  done
+  local lumbrix_peak wc_peak shuf_peak
+  lumbrix_peak=$(for i in 1 2 3; do peak_of run_lumbrix; done | median)
+  wc_peak=$(for i in 1 2 3; do peak_of run_wc; done | median)
+  shuf_peak=$(for i in 1 2 3; do peak_of run_shuf; done | median)
+  echo "$lumbrix_peak" >"$scratch/$name.peak"
+
+  printf '\n%s listing: %s bytes, %s lines; the draw is line %s (%.3f of the file)\n' \
+    "$name" "$(stat -c %s AREA.LST)" "$lines" "$picked" "$(awk -v p="$picked" -v n="$lines" 'BEGIN { print p / n }')"
+  local t
+  for t in lumbrix wc shuf; do
+    printf '  %-8s median %8.4f s  peak %6d KiB\n' "$t" \
+      "$(awk -v c="run_$t" '$1 == c { print $2 }' "$scratch/times" | median)" \
+      "$(eval echo "\$${t}_peak")"
+  done
+  # The ratio of each round's lumbrix time to the same round's other time.
+  awk '{ n[$1]++; t[$1, n[$1]] = $2 } END {
+         for (i = 1; i <= n["run_lumbrix"]; i++) {
+           print "wc", t["run_lumbrix", i] / t["run_wc", i]
+           print "shuf", t["run_lumbrix", i] / t["run_shuf", i]
+         } }' "$scratch/times" >"$scratch/ratios"
+  printf '  lumbrix / wc -l     median ratio %.3f\n' "$(awk '$1 == "wc" { print $2 }' "$scratch/ratios" | median)"
+  printf '  lumbrix / shuf -n 1 median ratio %.3f\n' "$(awk '$1 == "shuf" { print $2 }' "$scratch/ratios" | median)"
+  cd - >/dev/null
+}
+
+prepare_area large "$large_bytes"
+prepare_area small "$small_bytes"
+echo "lumbrix: $binary"
+echo "machine: $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); listings in $scratch"
+compare_on large "$rounds"
+compare_on small "$small_rounds"
+printf '\npeak memory of lumbrix, large listing less small: %d KiB\n' \
+  $(($(cat "$scratch/large.peak") - $(cat "$scratch/small.peak")))
