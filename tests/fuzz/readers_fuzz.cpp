@@ -1,0 +1,301 @@
+// Arbitrary bytes as a file on an input channel, read by a script of text
+// field, number field, line and end-of-file reads until the data has ended.
+//
+// Input: byte 0 and byte 1 hold the script, eight reads of two bits each
+// (0 text field, 1 number field, 2 line, 3 end test), repeated in a cycle.
+// Byte 2 says how often the rest is repeated to make the file: 1 to 4 times
+// by its low two bits, or, from 0xF8 up, until the file holds 70,000 bytes,
+// so that small inputs reach values past 32,766 bytes and the later, larger
+// refills of the channel's buffer. A script of line reads alone is also
+// checked against a plain model of how lines split. A second channel on the
+// same file runs the same script with every line skipped (SkipLines) instead
+// of read: it must meet the same failures at the same places, so every
+// other read there gives the same result. A third counts the lines
+// (CountLines) as line reads up to the end would. Every line search this
+// processor has (bytes, 16 or 32 at a time) must skip the file's lines alike.
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "support/fake_platform.h"
+#include "textio/channel_stream.h"
+#include "textio/channels.h"
+#include "textio/run_error.h"
+
+namespace lumbrix::fuzz {
+namespace {
+
+constexpr std::size_t kLongFileBytes = 70000;
+constexpr std::uint8_t kLongFile = 0xF8;
+constexpr int kChannel = 7;
+constexpr int kSkipChannel = 8;
+constexpr int kCountChannel = 9;
+const std::string kPath = "IN.TXT";
+
+enum class Read { kText, kNumber, kLine, kEnd };
+
+// Lines as the rules split them: up to a carriage return that does not
+// follow a line feed, a line feed after it taken too; nothing from the end
+// mark on; more than kMaxReadValue bytes is error 5, leaving the reader at
+// the byte that overflowed. Byte 0 is never part of a line.
+class LineModel {
+ public:
+  explicit LineModel(std::string_view file) : data_(file.substr(0, file.find(static_cast<char>(kEndOfFileMark)))) {}
+
+  // The next line, or the error number it raises.
+  std::string Next(int& error) {
+    error = 0;
+    if (at_ == data_.size()) {
+      error = errors::kInputPastEndOfFile;
+      return {};
+    }
+    std::string line;
+    std::size_t taken = 0;
+    bool after_line_feed = false;
+    while (at_ < data_.size()) {
+      char byte = data_[at_];
+      if (byte == '\r' && !after_line_feed) {
+        ++at_;
+        if (at_ < data_.size() && data_[at_] == '\n') ++at_;
+        return line;
+      }
+      if (taken == kMaxReadValue) {
+        error = errors::kIllegalFunctionCall;
+        return {};
+      }
+      ++taken;
+      ++at_;
+      if (byte != 0) line.push_back(byte);
+      after_line_feed = byte == '\n';
+    }
+    return line;
+  }
+
+ private:
+  std::string_view data_;
+  std::size_t at_ = 0;
+};
+
+std::string MakeFile(std::string_view body, std::uint8_t repeat) {
+  std::string file;
+  if (body.empty()) return file;
+  if (repeat >= kLongFile) {
+    while (file.size() < kLongFileBytes) file.append(body);
+    file.resize(kLongFileBytes);
+  } else {
+    for (unsigned i = 0; i <= (repeat & 3u); ++i) file.append(body);
+  }
+  return file;
+}
+
+void CheckValue(const std::string& value, Read read) {
+  Require(value.size() <= kMaxReadValue, "a value longer than 32,766 bytes");
+  Require(value.find('\0') == std::string::npos, "byte 0 in a value");
+  if (read != Read::kLine) return;
+  // A carriage return stays in a line only right after a line feed.
+  for (std::size_t i = value.find('\r'); i != std::string::npos; i = value.find('\r', i + 1)) {
+    Require(i > 0 && value[i - 1] == '\n', "a carriage return in a line that does not follow a line feed");
+  }
+}
+
+bool Allowed(int error, Read read) {
+  if (error == errors::kInputPastEndOfFile || error == errors::kIllegalFunctionCall) return true;
+  return read == Read::kNumber && (error == errors::kOverflow || error == errors::kTypeMismatch);
+}
+
+class ScriptRun {
+ public:
+  ScriptRun(const std::string& file, std::vector<Read> script) : file_(file), script_(std::move(script)), model_(file) {
+    files_.Add(kPath, file);
+    channels_.OpenChannel(kPath, kChannel, ChannelMode::kInput);
+    channels_.OpenChannel(kPath, kSkipChannel, ChannelMode::kInput);
+    for (Read read : script_) only_lines_ = only_lines_ && read == Read::kLine;
+  }
+
+  void Run() {
+    bool consumes = false;
+    for (Read read : script_) consumes = consumes || read != Read::kEnd;
+    // Every read but the end test takes a byte or meets the end, so a
+    // script that reads must reach the end within the file's size.
+    std::size_t most_reads = consumes ? file_.size() + 2 : 16;
+    std::size_t reads = 0;
+    for (std::size_t step = 0;; ++step) {
+      Read read = script_[step % script_.size()];
+      if (read == Read::kEnd) {
+        EndTest();
+        if (!consumes && step >= 16) return;  // end tests alone read nothing
+        continue;
+      }
+      Require(++reads <= most_reads, "reads keep going past the file's size");
+      if (Consume(read) == errors::kInputPastEndOfFile) {
+        AfterTheEnd();
+        return;
+      }
+    }
+  }
+
+ private:
+  bool EndTest() {
+    bool at_end = channels_.AtEndOfFile(kChannel);
+    Require(at_end || !ended_, "the end test said false after it had said true");
+    Require(channels_.AtEndOfFile(kChannel) == at_end, "the end test took a byte");
+    Require(channels_.AtEndOfFile(kSkipChannel) == at_end, "skipping lines moved the end test");
+    ended_ = at_end;
+    last_end_test_false_ = !at_end;
+    return at_end;
+  }
+
+  // One read; gives the failure number it raised, or 0.
+  int Consume(Read read) {
+    int error = 0;
+    std::string value;
+    float number = 0;
+    try {
+      switch (read) {
+        case Read::kText: value = channels_.ReadTextField(kChannel); break;
+        case Read::kLine: value = channels_.ReadLine(kChannel); break;
+        case Read::kNumber:
+          number = channels_.ReadNumberField(kChannel);
+          Require(std::isfinite(number), "a number field gave a value that is not finite");
+          break;
+        case Read::kEnd: break;
+      }
+      CheckValue(value, read);
+    } catch (const RunError& failure) {
+      error = failure.number();
+      Require(Allowed(error, read), "a read raised a failure its rules do not name");
+    }
+    Require(SkippingRead(read, error, value, number) == error, "skipping a line failed otherwise than reading it");
+    Require(!ended_ || error == errors::kInputPastEndOfFile, "a read after the end test said true did not raise 62");
+    if (read == Read::kLine && last_end_test_false_) {
+      Require(error != errors::kInputPastEndOfFile, "a line read raised 62 after the end test said false");
+    }
+    last_end_test_false_ = false;
+    if (only_lines_ && read == Read::kLine) {
+      int expected_error = 0;
+      std::string expected = model_.Next(expected_error);
+      Require(error == expected_error, "a line read failed differently from the model of lines");
+      Require(value == expected, "a line read gave other bytes than the model of lines");
+    }
+    return error;
+  }
+
+  // The same read on the channel whose lines are skipped; gives the failure
+  // number it raised, or 0. Its results must equal those of the reading one.
+  int SkippingRead(Read read, int error, const std::string& value, float number) {
+    try {
+      switch (read) {
+        case Read::kText: {
+          std::string text = channels_.ReadTextField(kSkipChannel);
+          Require(error != 0 || text == value, "a text field differs after skipped lines");
+          break;
+        }
+        case Read::kNumber: {
+          float skipping = channels_.ReadNumberField(kSkipChannel);
+          Require(error != 0 || std::bit_cast<std::uint32_t>(skipping) == std::bit_cast<std::uint32_t>(number),
+                  "a number field differs after skipped lines");
+          break;
+        }
+        case Read::kLine: channels_.SkipLines(kSkipChannel, 1); break;
+        case Read::kEnd: break;
+      }
+    } catch (const RunError& failure) {
+      return failure.number();
+    }
+    return 0;
+  }
+
+  // Once a read has met the end, the end test says so and every read raises 62.
+  void AfterTheEnd() {
+    Require(EndTest(), "the end test says false after a read raised 62");
+    for (Read read : {Read::kText, Read::kNumber, Read::kLine}) {
+      Require(Consume(read) == errors::kInputPastEndOfFile, "a read after the end did not raise 62");
+    }
+  }
+
+  const std::string& file_;
+  std::vector<Read> script_;
+  LineModel model_;
+  testing::MemoryFileSystem files_;
+  ChannelTable channels_{files_};
+  bool only_lines_ = true;
+  bool ended_ = false;
+  bool last_end_test_false_ = false;
+};
+
+// A line read's outcome: the line, or the failure number it raised.
+std::string LineOrError(ChannelTable& channels, int channel) {
+  try {
+    return channels.ReadLine(channel);
+  } catch (const RunError& failure) {
+    return "!" + std::to_string(failure.number());
+  }
+}
+
+// CountLines takes what line reads made while the end test says false
+// would: as many lines, or the same failure, leaving the channel at the
+// same place.
+void CheckCount(const std::string& file) {
+  testing::MemoryFileSystem files;
+  files.Add(kPath, file);
+  ChannelTable channels(files);
+  channels.OpenChannel(kPath, kChannel, ChannelMode::kInput);
+  channels.OpenChannel(kPath, kCountChannel, ChannelMode::kInput);
+  std::size_t lines = 0;
+  int error = 0;
+  try {
+    for (; !channels.AtEndOfFile(kChannel); ++lines) channels.ReadLine(kChannel);
+  } catch (const RunError& failure) {
+    error = failure.number();
+  }
+  std::size_t counted = 0;
+  int count_error = 0;
+  try {
+    counted = channels.CountLines(kCountChannel);
+  } catch (const RunError& failure) {
+    count_error = failure.number();
+  }
+  Require(count_error == error, "counting lines failed otherwise than reading them");
+  Require(error != 0 || counted == lines, "counting lines gave another number than reading them");
+  Require(LineOrError(channels, kCountChannel) == LineOrError(channels, kChannel),
+          "counting lines stopped at another place than reading them");
+}
+
+// The wider searches give what the one-byte search gives, for a whole file
+// and for a few lines of it.
+void CheckLineSearches(const std::string& file) {
+  std::string_view data(file);
+  data = data.substr(0, data.find(static_cast<char>(kEndOfFileMark)));
+  for (std::size_t most : {std::size_t{1}, std::size_t{3}, data.size() + 1}) {
+    std::size_t byte_lines = 0;
+    std::size_t byte_skipped = SkipPlainLines(LineSearch::kBytes, data, most, byte_lines);
+    for (LineSearch search : LineSearches()) {
+      std::size_t lines = 0;
+      std::size_t skipped = SkipPlainLines(search, data, most, lines);
+      Require(skipped == byte_skipped && lines == byte_lines, "a wider line search skipped otherwise than bytes");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumbrix::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace lumbrix::fuzz;
+  if (size < 3) return 0;
+  unsigned bits = static_cast<unsigned>(data[0]) | static_cast<unsigned>(data[1]) << 8;
+  std::vector<Read> script;
+  for (int i = 0; i < 8; ++i) script.push_back(static_cast<Read>((bits >> (2 * i)) & 3u));
+  std::string file = MakeFile(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3), data[2]);
+  ScriptRun run(file, std::move(script));
+  run.Run();
+  CheckCount(file);
+  CheckLineSearches(file);
+  return 0;
+}
