@@ -31,8 +31,7 @@ enum class FileFault {
 // Raised by the file layer. Names the path and the host's own reason.
 class PlatformError : public std::runtime_error {
  public:
-  PlatformError(FileFault fault, const std::string& what)
-      : std::runtime_error(what), fault_(fault) {}
+  PlatformError(FileFault fault, const std::string& what) : std::runtime_error(what), fault_(fault) {}
   FileFault fault() const { return fault_; }
 
  private:
@@ -136,12 +135,12 @@ class Terminal {
 
 // Local calendar date and time of day.
 struct ClockReading {
-  int year = 1980;  // four digits
-  int month = 1;    // 1 to 12
-  int day = 1;      // 1 to 31
-  int hour = 0;     // 0 to 23
-  int minute = 0;   // 0 to 59
-  int second = 0;   // 0 to 59
+  int year = 1980;     // four digits
+  int month = 1;       // 1 to 12
+  int day = 1;         // 1 to 31
+  int hour = 0;        // 0 to 23
+  int minute = 0;      // 0 to 59
+  int second = 0;      // 0 to 59
   int hundredths = 0;  // 0 to 99
 };
 

@@ -11,41 +11,31 @@ FileFault FaultForErrno(int error_number, const FaultSite& site) {
   // driver chose to call it (/dev/full says ENOSPC).
   if (site.writing && site.character_device) return FileFault::kDeviceError;
   switch (error_number) {
-    case ENOENT:
-      return site.parent_exists ? FileFault::kNotFound : FileFault::kPathNotFound;
-    case ENOTDIR:
-      return FileFault::kPathNotFound;
+    case ENOENT: return site.parent_exists ? FileFault::kNotFound : FileFault::kPathNotFound;
+    case ENOTDIR: return FileFault::kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
-      return FileFault::kAccessDenied;
+    case EISDIR: return FileFault::kAccessDenied;
     case EMFILE:
-    case ENFILE:
-      return FileFault::kNoHandle;
+    case ENFILE: return FileFault::kNoHandle;
     case ETXTBSY:
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
-    case EBUSY:
-      return FileFault::kSharingConflict;
+    case EBUSY: return FileFault::kSharingConflict;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return FileFault::kNoSpace;
+    case EFBIG: return FileFault::kNoSpace;
     case ENAMETOOLONG:
-    case EILSEQ:
-      return FileFault::kBadName;
-    case EIO:
-      return site.character_device ? FileFault::kDeviceError : FileFault::kOther;
-    default:
-      return FileFault::kOther;
+    case EILSEQ: return FileFault::kBadName;
+    case EIO: return site.character_device ? FileFault::kDeviceError : FileFault::kOther;
+    default: return FileFault::kOther;
   }
 }
 
-PlatformError FileError(int error_number, const FaultSite& site, std::string_view doing,
-                        const std::string& path) {
+PlatformError FileError(int error_number, const FaultSite& site, std::string_view doing, const std::string& path) {
   std::string message{doing};
   message += ' ';
   message += path;

@@ -22,7 +22,6 @@ FileFault FaultForErrno(int error_number, const FaultSite& site);
 
 // The error to raise when `doing` (for example "open" or "write") failed on
 // `path` with `error_number`. The message names the path and the host's reason.
-PlatformError FileError(int error_number, const FaultSite& site, std::string_view doing,
-                        const std::string& path);
+PlatformError FileError(int error_number, const FaultSite& site, std::string_view doing, const std::string& path);
 
 }  // namespace lumbrix::posix

@@ -58,8 +58,7 @@ class PosixFileHandle : public FileHandle {
 
  private:
   PlatformError Fail(int error_number, const char* doing, bool writing) const {
-    return FileError(error_number, {.character_device = character_device_, .writing = writing},
-                     doing, path_);
+    return FileError(error_number, {.character_device = character_device_, .writing = writing}, doing, path_);
   }
 
   int fd_;

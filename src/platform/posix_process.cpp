@@ -22,8 +22,6 @@ class PosixProcess : public Process {
 
 }  // namespace
 
-std::unique_ptr<Process> MakeProcess(Terminal& terminal) {
-  return std::make_unique<PosixProcess>(terminal);
-}
+std::unique_ptr<Process> MakeProcess(Terminal& terminal) { return std::make_unique<PosixProcess>(terminal); }
 
 }  // namespace lumbrix::posix

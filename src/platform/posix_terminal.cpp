@@ -47,8 +47,7 @@ struct RawModeState {
   bool handler_installed[kEndingSignalCount] = {};
   struct sigaction previous[kEndingSignalCount] = {};
 };
-static_assert(std::atomic<bool>::is_always_lock_free,
-              "the restore flag is used in signal handlers");
+static_assert(std::atomic<bool>::is_always_lock_free, "the restore flag is used in signal handlers");
 
 constinit RawModeState raw_state;
 
@@ -74,8 +73,7 @@ void WriteAllRaw(int fd, const char* bytes, std::size_t size) {
 void RestoreRawMode() {
   if (!raw_state.restore_owed.exchange(false)) return;
   if (raw_state.termios_saved) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_state.saved);
-  if (raw_state.output_console)
-    WriteAllRaw(STDOUT_FILENO, kScreenRestore, sizeof kScreenRestore - 1);
+  if (raw_state.output_console) WriteAllRaw(STDOUT_FILENO, kScreenRestore, sizeof kScreenRestore - 1);
 }
 
 void PutBackPreviousAction(int signal_number) {
@@ -225,9 +223,7 @@ class PosixTerminal : public Terminal {
   bool OutputIsConsole() const override { return output_console_; }
   ScreenSize Size() const override { return size_; }
 
-  void WriteOutput(std::string_view bytes) override {
-    WriteAllRaw(STDOUT_FILENO, bytes.data(), bytes.size());
-  }
+  void WriteOutput(std::string_view bytes) override { WriteAllRaw(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
   InputRead ReadInput(std::optional<std::chrono::milliseconds> wait) override;
 
@@ -252,8 +248,7 @@ InputRead PosixTerminal::ReadInput(std::optional<std::chrono::milliseconds> wait
   for (;;) {
     int timeout = -1;
     if (wait) {
-      const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
       timeout = static_cast<int>(std::max<long long>(left.count(), 0));
     }
     pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
@@ -268,9 +263,8 @@ InputRead PosixTerminal::ReadInput(std::optional<std::chrono::milliseconds> wait
         if (got == 1) return {.kind = InputRead::Kind::kByte, .byte = byte};
         // A raw keyboard (VMIN 0) reads nothing when another reader took the
         // key first; only a hang-up ends it. Anything else read 0 at its end.
-        const bool nothing_yet =
-            (got < 0 && (errno == EINTR || errno == EAGAIN)) ||
-            (got == 0 && input_console_ && !(input.revents & (POLLHUP | POLLERR)));
+        const bool nothing_yet = (got < 0 && (errno == EINTR || errno == EAGAIN)) ||
+                                 (got == 0 && input_console_ && !(input.revents & (POLLHUP | POLLERR)));
         if (!nothing_yet) return {.kind = InputRead::Kind::kEnd};
       } else if (input.revents & (POLLHUP | POLLERR)) {
         return {.kind = InputRead::Kind::kEnd};

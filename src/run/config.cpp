@@ -13,8 +13,7 @@ bool ReadConfig(RunContext& run) {
     run.output.PrintString("", ItemEnding::EndOfLine);
     run.output.PrintString("You Changed Line One In The Configuration File!", ItemEnding::EndOfLine);
     run.output.PrintString("", ItemEnding::EndOfLine);
-    run.output.PrintString("Come On, You Don't Even Want To Call If You Have A Problem? Smile!",
-                           ItemEnding::EndOfLine);
+    run.output.PrintString("Come On, You Don't Even Want To Call If You Have A Problem? Smile!", ItemEnding::EndOfLine);
     channels.CloseAllChannels();
     return false;
   }

@@ -16,7 +16,7 @@ inline constexpr std::string_view CreditLine =
 inline constexpr std::size_t kContinuationColumn = 32;
 
 enum class WalkEnd {
-  kListingEnded,  // the end of the listing was found at the top of the walk
+  kListingEnded,   // the end of the listing was found at the top of the walk
   kCreditWritten,  // the entry and CreditLine have been written
 };
 

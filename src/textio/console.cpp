@@ -44,9 +44,7 @@ Console::~Console() = default;
 
 int Console::Columns() const { return output_redirected_ ? kRedirectedSize.columns : screen_.columns(); }
 
-int Console::CellsUsed() const {
-  return output_redirected_ ? redirected_cells_used_ : screen_.cursor_column() - 1;
-}
+int Console::CellsUsed() const { return output_redirected_ ? redirected_cells_used_ : screen_.cursor_column() - 1; }
 
 void Console::Write(std::string_view text) {
   for (char ch : text) {

@@ -12,9 +12,9 @@
 namespace lumbrix {
 namespace {
 
-constexpr std::size_t kLookedAt = 255;     // bytes of a field the conversion reads
-constexpr int kSignificantDigits = 18;     // digits that make the value; more only scale it
-constexpr long kExponentCap = 100000;      // far past either range; keeps the sum from wrapping
+constexpr std::size_t kLookedAt = 255;  // bytes of a field the conversion reads
+constexpr int kSignificantDigits = 18;  // digits that make the value; more only scale it
+constexpr long kExponentCap = 100000;   // far past either range; keeps the sum from wrapping
 
 // Doubles at or above this magnitude round to infinity as singles: the
 // largest single plus half of its last unit.
@@ -22,9 +22,7 @@ constexpr double kSingleLimit = 0x1.ffffffp127;
 
 bool IsBlankLike(unsigned char b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; }
 
-char Lower(unsigned char b) {
-  return static_cast<char>((b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b);
-}
+char Lower(unsigned char b) { return static_cast<char>((b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b); }
 
 // Walks a field byte by byte, passing over the blanks, tabs, line feeds and
 // carriage returns that may stand between the characters of a number.
@@ -161,9 +159,7 @@ Reading ReadDecimal(Scanner& in) {
 void CheckTypeMark(Scanner& in, const Reading& r) {
   std::optional<char> mark = in.Peek();
   if (!r.any_digit || !mark) return;
-  auto whole_within = [&](double low, double high) {
-    return r.plain_whole && r.value >= low && r.value <= high;
-  };
+  auto whole_within = [&](double low, double high) { return r.plain_whole && r.value >= low && r.value <= high; };
   if (*mark == '%' && !whole_within(-32768.0, 32767.0)) throw RunError(errors::kTypeMismatch);
   if (*mark == '&' && !whole_within(-2147483648.0, 2147483647.0)) throw RunError(errors::kTypeMismatch);
 }

@@ -25,8 +25,8 @@ Digits SignificantDigits(double magnitude) {
 
   // "d.ddddddddddddddde±XX": 16 digits and the power of ten of the first.
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                 std::chars_format::scientific, kExpansionDigits - 1);
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, kExpansionDigits - 1);
   (void)ec;  // 32 bytes hold every double in this form
   std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   std::size_t e_at = text.find('e');

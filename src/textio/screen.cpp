@@ -118,9 +118,7 @@ void Screen::CursorLeft() {
   }
 }
 
-int Screen::TakeBells() {
-  return std::exchange(bells_, 0);
-}
+int Screen::TakeBells() { return std::exchange(bells_, 0); }
 
 std::string Screen::Dump() const {
   std::string text;

@@ -15,8 +15,7 @@ constexpr std::string_view kFileLineEnd = "\r\n";
 // by an exception, the console becomes the target again.
 class ConsoleOnFailure {
  public:
-  explicit ConsoleOnFailure(TextOutput& output)
-      : output_(output), exceptions_(std::uncaught_exceptions()) {}
+  explicit ConsoleOnFailure(TextOutput& output) : output_(output), exceptions_(std::uncaught_exceptions()) {}
   ~ConsoleOnFailure() {
     if (std::uncaught_exceptions() > exceptions_) output_.ResetTarget();
   }
@@ -30,8 +29,7 @@ class ConsoleOnFailure {
 
 }  // namespace
 
-TextOutput::TextOutput(ChannelTable& channels, Console& console)
-    : channels_(channels), console_(console) {}
+TextOutput::TextOutput(ChannelTable& channels, Console& console) : channels_(channels), console_(console) {}
 
 void TextOutput::SelectOutput(int channel) {
   ConsoleOnFailure guard(*this);
@@ -39,13 +37,9 @@ void TextOutput::SelectOutput(int channel) {
   target_channel_ = channel;
 }
 
-void TextOutput::PrintString(std::string_view text, ItemEnding ending) {
-  PrintItem(text, ending);
-}
+void TextOutput::PrintString(std::string_view text, ItemEnding ending) { PrintItem(text, ending); }
 
-void TextOutput::PrintNumber(float value, ItemEnding ending) {
-  PrintItem(NumberText(value) + " ", ending);
-}
+void TextOutput::PrintNumber(float value, ItemEnding ending) { PrintItem(NumberText(value) + " ", ending); }
 
 void TextOutput::LineEnd() {
   ConsoleOnFailure guard(*this);

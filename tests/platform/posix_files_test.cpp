@@ -1,8 +1,6 @@
 // The POSIX file layer on real files in a scratch directory, reached through
 // program paths with a drive, backslashes and letter case a DOS host ignores.
 #include <gtest/gtest.h>
-
-#include "support/scratch_dir.h"
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -13,6 +11,7 @@
 #include <sstream>
 
 #include "platform/posix_parts.h"
+#include "support/scratch_dir.h"
 
 namespace lumbrix::posix {
 namespace {

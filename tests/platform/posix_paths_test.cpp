@@ -1,12 +1,12 @@
 #include "platform/posix_paths.h"
 
 #include <gtest/gtest.h>
-
-#include "support/scratch_dir.h"
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "support/scratch_dir.h"
 
 namespace lumbrix::posix {
 namespace {
@@ -49,9 +49,7 @@ TEST(PosixSplitDosPath, DropsTheDriveAndHonoursBothSeparators) {
 // A directory tree under /tmp, removed afterwards.
 class PosixMapDosPath : public ::testing::Test {
  protected:
-  void Dir(const std::string& relative) {
-    std::filesystem::create_directories(root_ + "/" + relative);
-  }
+  void Dir(const std::string& relative) { std::filesystem::create_directories(root_ + "/" + relative); }
   void File(const std::string& relative) { std::ofstream(root_ + "/" + relative) << relative; }
   std::string Dos(const std::string& relative) const { return scratch_.Dos(relative); }
 

@@ -3,8 +3,6 @@
 // pseudo-terminal, and watches what the probe reports and leaves behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include "support/scratch_dir.h"
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -34,12 +33,9 @@ constexpr char kScreenRestore[] = "\x1b[?25h\x1b[?7h";
 
 std::string Describe(const InputRead& read) {
   switch (read.kind) {
-    case InputRead::Kind::kNone:
-      return "none";
-    case InputRead::Kind::kEnd:
-      return "end";
-    case InputRead::Kind::kByte:
-      break;
+    case InputRead::Kind::kNone: return "none";
+    case InputRead::Kind::kEnd: return "end";
+    case InputRead::Kind::kByte: break;
   }
   char text[8];
   std::snprintf(text, sizeof text, "<%02x>", read.byte);
@@ -133,7 +129,6 @@ struct Child {
 
 class PosixTerminalRedirected : public ::testing::Test {
  protected:
-
   // Starts the probe with `actions` setting up its standard input and output.
   void Spawn(Child& child, posix_spawn_file_actions_t& actions) {
     posix_spawnattr_t attributes;
@@ -147,8 +142,7 @@ class PosixTerminalRedirected : public ::testing::Test {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     const std::string program = ThisProgram();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const int failed =
-        ::posix_spawn(&child.pid, program.c_str(), &actions, &attributes, argv, environment_.get());
+    const int failed = ::posix_spawn(&child.pid, program.c_str(), &actions, &attributes, argv, environment_.get());
     posix_spawnattr_destroy(&attributes);
     if (failed != 0) child.pid = -1;
     EXPECT_EQ(failed, 0) << "posix_spawn " << program;
@@ -167,8 +161,7 @@ class PosixTerminalRedirected : public ::testing::Test {
     } else {
       posix_spawn_file_actions_addclose(&actions, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Child child;
     Spawn(child, actions);
     posix_spawn_file_actions_destroy(&actions);
@@ -285,8 +278,7 @@ class TerminalProbe {
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
 }
 
@@ -294,8 +286,7 @@ TEST(PosixTerminalOnATerminal, ReadsKeysRawAndUnechoed) {
   TerminalProbe probe;
   ASSERT_TRUE(probe.started());
   ASSERT_TRUE(probe.ReadUntil("\n")) << "probe report: " << probe.shown();
-  EXPECT_NE(probe.shown().find("in=tty out=tty size=30x100 poll=none wait=none"), std::string::npos)
-      << probe.shown();
+  EXPECT_NE(probe.shown().find("in=tty out=tty size=30x100 poll=none wait=none"), std::string::npos) << probe.shown();
 
   const termios raw = probe.Settings();
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "keys arrive one by one, unechoed";
@@ -305,8 +296,7 @@ TEST(PosixTerminalOnATerminal, ReadsKeysRawAndUnechoed) {
   probe.Type("x\r");
   EXPECT_TRUE(probe.ReadUntil("<78><0d>")) << probe.shown();
   const std::string after_report = probe.shown().substr(probe.shown().find('\n'));
-  EXPECT_EQ(after_report.find('x'), std::string::npos)
-      << "typed keys are not echoed: " << after_report;
+  EXPECT_EQ(after_report.find('x'), std::string::npos) << "typed keys are not echoed: " << after_report;
   probe.Type("q");
   EXPECT_TRUE(probe.ReadUntil(""));
   EXPECT_EQ(probe.Wait(), "exit 0");

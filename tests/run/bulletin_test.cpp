@@ -70,16 +70,11 @@ TEST_F(BulletinTest, ReportRowsOfTheWorkedExample) {
   run_.state.PickedLine = 137;
   ShowReport(run_);
   const Screen& screen = run_.console.screen();
-  const char* rows[] = {"",
-                        "Lumbrix v1.0 - Written By Tessavane",
-                        "",
-                        "Skipping To Line Number : 137",
-                        "",
-                        "Dirs =  12",
-                        "",
-                        "File Spotlight For 03-05-1996 Can Be Located In Directory: 12",
-                        "",
-                        ""};
+  const char* rows[] = {"", "Lumbrix v1.0 - Written By Tessavane",
+                        "", "Skipping To Line Number : 137",
+                        "", "Dirs =  12",
+                        "", "File Spotlight For 03-05-1996 Can Be Located In Directory: 12",
+                        "", ""};
   for (int row = 1; row <= 10; ++row) EXPECT_EQ(ScreenRow(screen, row), rows[row - 1]) << "row " << row;
   EXPECT_EQ(screen.cursor_row(), 11);
   EXPECT_EQ(screen.cursor_column(), 1);

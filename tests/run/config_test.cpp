@@ -42,37 +42,44 @@ TEST_P(ReadConfigTest, ReadsTheSevenValues) {
   EXPECT_FALSE(run.channels.IsOpen(kConfigChannel));
 }
 
-const std::string kValid = CrLfLines({kIdent, "3", "C:\\BBS\\AREA3.LST", "C:\\BBS\\SPOTLITE.TXT", "\"Today's \"",
-                                      "  (New Uploads)   ", "0"});
-const SpotlightConfig kValidValues{kIdent, 3, "C:\\BBS\\AREA3.LST", "C:\\BBS\\SPOTLITE.TXT", "Today's ",
+const std::string kValid =
+    CrLfLines({kIdent, "3", "C:\\BBS\\AREA3.LST", "C:\\BBS\\SPOTLITE.TXT", "\"Today's \"", "  (New Uploads)   ", "0"});
+const SpotlightConfig kValidValues{kIdent,          3, "C:\\BBS\\AREA3.LST", "C:\\BBS\\SPOTLITE.TXT", "Today's ",
                                    "(New Uploads)", 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ReadConfigTest,
-    ::testing::Values(
-        ConfigCase{"one value to a line", kValid, kValidValues},
-        ConfigCase{"end-of-file mark after the last line", kValid + "\x1a" "garbage", kValidValues},
-        ConfigCase{"no line end after the last value", kValid.substr(0, kValid.size() - 2), kValidValues},
-        ConfigCase{"identification in quotes and blanks",
-                   CrLfLines({"  \"" + kIdent + "\"  ", "3", "L", "B", "P", "S", "-2.5"}),
-                   {kIdent, 3, "L", "B", "P", "S", -2.5f}},
-        ConfigCase{"comma after the identification shifts every value up",
-                   CrLfLines({kIdent + ",7", "L", "B", "P", "S", "4", "never read"}),
-                   {kIdent, 7, "L", "B", "P", "S", 4}},
-        ConfigCase{"comma inside a path splits it",
-                   CrLfLines({kIdent, "3", "C:\\A,B", "P", "S", "9th", "never read"}),
-                   {kIdent, 3, "C:\\A", "B", "P", "S", 9}},
-        ConfigCase{"a blank ends a number", CrLfLines({kIdent, "3 7", "B", "P", "S", "x", "never read"}),
-                   {kIdent, 3, "7", "B", "P", "S", 0}},
-        ConfigCase{"number then comma gives an empty text",
-                   CrLfLines({kIdent, "3,", "B", "P", "S", "5", "never read"}), {kIdent, 3, "", "B", "P", "S", 5}},
-        ConfigCase{"blanks before a word are dropped", CrLfLines({kIdent, "1", "L", "B", "  Word", "S", ""}),
-                   {kIdent, 1, "L", "B", "Word", "S", 0}},
-        ConfigCase{"number forms", CrLfLines({kIdent, "&H1F", "L", "B", "P", "S", "1.5E1"}),
-                   {kIdent, 31, "L", "B", "P", "S", 15}}),
+    ::testing::Values(ConfigCase{"one value to a line", kValid, kValidValues},
+                      ConfigCase{"end-of-file mark after the last line",
+                                 kValid + "\x1a"
+                                          "garbage",
+                                 kValidValues},
+                      ConfigCase{"no line end after the last value", kValid.substr(0, kValid.size() - 2), kValidValues},
+                      ConfigCase{"identification in quotes and blanks",
+                                 CrLfLines({"  \"" + kIdent + "\"  ", "3", "L", "B", "P", "S", "-2.5"}),
+                                 {kIdent, 3, "L", "B", "P", "S", -2.5f}},
+                      ConfigCase{"comma after the identification shifts every value up",
+                                 CrLfLines({kIdent + ",7", "L", "B", "P", "S", "4", "never read"}),
+                                 {kIdent, 7, "L", "B", "P", "S", 4}},
+                      ConfigCase{"comma inside a path splits it",
+                                 CrLfLines({kIdent, "3", "C:\\A,B", "P", "S", "9th", "never read"}),
+                                 {kIdent, 3, "C:\\A", "B", "P", "S", 9}},
+                      ConfigCase{"a blank ends a number",
+                                 CrLfLines({kIdent, "3 7", "B", "P", "S", "x", "never read"}),
+                                 {kIdent, 3, "7", "B", "P", "S", 0}},
+                      ConfigCase{"number then comma gives an empty text",
+                                 CrLfLines({kIdent, "3,", "B", "P", "S", "5", "never read"}),
+                                 {kIdent, 3, "", "B", "P", "S", 5}},
+                      ConfigCase{"blanks before a word are dropped",
+                                 CrLfLines({kIdent, "1", "L", "B", "  Word", "S", ""}),
+                                 {kIdent, 1, "L", "B", "Word", "S", 0}},
+                      ConfigCase{"number forms",
+                                 CrLfLines({kIdent, "&H1F", "L", "B", "P", "S", "1.5E1"}),
+                                 {kIdent, 31, "L", "B", "P", "S", 15}}),
     [](const ::testing::TestParamInfo<ConfigCase>& info) {
       std::string name;
-      for (const char* c = info.param.name; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      for (const char* c = info.param.name; *c != '\0'; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
 

@@ -23,7 +23,6 @@ struct RedirectedFakes : FakePlatform {
 
 class WalkTest : public ::testing::Test {
  protected:
-
   // Runs the walk; gives what reached the bulletin file after the close.
   std::string Walk(const std::string& listing, float picked_line, float skip_offset) {
     fake_.files.Add("AREA.LST", listing);
@@ -57,9 +56,9 @@ const std::string kCredit(CreditLine);
 TEST_F(WalkTest, CopiesTheEntryAndItsContinuationLines) {
   std::string out = Walk(testing::NineLineListing(), 4, 0);
   EXPECT_EQ(end_, WalkEnd::kCreditWritten);
-  EXPECT_EQ(out, Lines({EntryLine("BLUEWAVE.ZIP   120044 02-11-96", "Offline mail reader"),
-                        std::string(32, ' ') + "for the whole family", std::string(32, ' ') + "of message bases",
-                        kCredit}));
+  EXPECT_EQ(out,
+            Lines({EntryLine("BLUEWAVE.ZIP   120044 02-11-96", "Offline mail reader"),
+                   std::string(32, ' ') + "for the whole family", std::string(32, ' ') + "of message bases", kCredit}));
   // The screen (here standard output) gets the same lines.
   EXPECT_EQ(fake_.terminal.output, "");  // not flushed yet
   run_.console.Flush();

@@ -23,8 +23,8 @@ const std::string kLine2 = "Or Something Is Wrong With Your File, Press ESC To A
 const std::string kPass = "\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";
 
 std::string Config(int skip_offset, std::string_view dir_number = "12") {
-  return CrLfLines({ExpectedIdentLine, dir_number, "AREA.LST", "SPOT.TXT", "\"== \"", "\" ==\"",
-                    std::to_string(skip_offset)});
+  return CrLfLines(
+      {ExpectedIdentLine, dir_number, "AREA.LST", "SPOT.TXT", "\"== \"", "\" ==\"", std::to_string(skip_offset)});
 }
 
 const std::string kHeader = "\r\n== File In The Spotlight For 03-05-1996 Is In Directory : 12  ==\r\n\r\n";

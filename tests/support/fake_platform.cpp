@@ -6,9 +6,7 @@ namespace lumbrix::testing {
 
 class MemoryFileHandle : public FileHandle {
  public:
-  MemoryFileHandle(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
-    ++fs_.open_handles_;
-  }
+  MemoryFileHandle(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) { ++fs_.open_handles_; }
   ~MemoryFileHandle() override {
     --fs_.open_handles_;
     fs_.log.push_back("close " + path_);

@@ -48,7 +48,11 @@ class MemoryFileSystem : public FileSystem {
   void FailWrite(const std::string& path, FileFault fault, std::size_t limit = 0) {
     write_faults_[path] = {fault, limit};
   }
-  void ClearFaults() { open_faults_.clear(); read_faults_.clear(); write_faults_.clear(); }
+  void ClearFaults() {
+    open_faults_.clear();
+    read_faults_.clear();
+    write_faults_.clear();
+  }
 
   // Handles currently open.
   int open_handles() const { return open_handles_; }

@@ -45,7 +45,8 @@ namespace lumbrix::testing {
 // The text of one screen row (1-based), trailing blanks removed.
 inline std::string ScreenRow(const Screen& screen, int row) {
   std::string text;
-  for (int column = 1; column <= screen.columns(); ++column) text.push_back(static_cast<char>(screen.Cell(row, column)));
+  for (int column = 1; column <= screen.columns(); ++column)
+    text.push_back(static_cast<char>(screen.Cell(row, column)));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }

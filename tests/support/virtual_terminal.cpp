@@ -56,7 +56,10 @@ void VirtualTerminal::Control(std::string_view params, char final_byte) {
       if (arg(0, 0) == 2) cells_.assign(rows_, std::string(columns_, ' '));
       break;
     case 'K': cells_.at(row_ - 1).replace(column_ - 1, std::string::npos, columns_ - column_ + 1, ' '); break;
-    case 'X': cells_.at(row_ - 1).replace(column_ - 1, std::min(arg(0, 1), columns_ - column_ + 1), std::min(arg(0, 1), columns_ - column_ + 1), ' '); break;
+    case 'X':
+      cells_.at(row_ - 1).replace(column_ - 1, std::min(arg(0, 1), columns_ - column_ + 1),
+                                  std::min(arg(0, 1), columns_ - column_ + 1), ' ');
+      break;
     default: throw std::runtime_error(std::string("unknown control sequence ") + final_byte);
   }
 }

@@ -39,15 +39,30 @@ TEST_F(ChannelsTest, PathCharacters) {
   };
   const std::vector<PathCase> cases = {
       {"", errors::kBadFileNameOrNumber},
-      {"A*B", errors::kBadFileName},   {"A?B", errors::kBadFileName},   {"A\"B", errors::kBadFileName},
-      {"A+B", errors::kBadFileName},   {"A,B", errors::kBadFileName},   {"A;B", errors::kBadFileName},
-      {"A<B", errors::kBadFileName},   {"A=B", errors::kBadFileName},   {"A>B", errors::kBadFileName},
-      {"A[B", errors::kBadFileName},   {"A]B", errors::kBadFileName},   {"A|B", errors::kBadFileName},
-      {"A\x1f", errors::kBadFileName}, {"A\x7f", errors::kBadFileName}, {"A\xe9", errors::kBadFileName},
-      {"AB:C", errors::kBadFileName},  {":A", errors::kBadFileName},    {"1:A", errors::kBadFileName},
+      {"A*B", errors::kBadFileName},
+      {"A?B", errors::kBadFileName},
+      {"A\"B", errors::kBadFileName},
+      {"A+B", errors::kBadFileName},
+      {"A,B", errors::kBadFileName},
+      {"A;B", errors::kBadFileName},
+      {"A<B", errors::kBadFileName},
+      {"A=B", errors::kBadFileName},
+      {"A>B", errors::kBadFileName},
+      {"A[B", errors::kBadFileName},
+      {"A]B", errors::kBadFileName},
+      {"A|B", errors::kBadFileName},
+      {"A\x1f", errors::kBadFileName},
+      {"A\x7f", errors::kBadFileName},
+      {"A\xe9", errors::kBadFileName},
+      {"AB:C", errors::kBadFileName},
+      {":A", errors::kBadFileName},
+      {"1:A", errors::kBadFileName},
       {"C:X:", errors::kBadFileName},
-      {"C:X.TXT", 0},                  {"c:\\BBS\\X.TXT", 0},           {"dir/x-1_(2).txt", 0},
-      {"..\\UP.TXT", 0},               {"A B", 0},
+      {"C:X.TXT", 0},
+      {"c:\\BBS\\X.TXT", 0},
+      {"dir/x-1_(2).txt", 0},
+      {"..\\UP.TXT", 0},
+      {"A B", 0},
   };
   for (const PathCase& c : cases) {
     SCOPED_TRACE("path \"" + c.path + "\"");
@@ -62,8 +77,7 @@ TEST_F(ChannelsTest, ChannelNumbers) {
   files.Add("B.TXT", "b");
   for (int bad : {0, -1, 256, 1000}) {
     SCOPED_TRACE("channel " + std::to_string(bad));
-    EXPECT_EQ(ErrorOf([&] { channels.OpenChannel("A.TXT", bad, ChannelMode::kInput); }),
-              errors::kBadFileNameOrNumber);
+    EXPECT_EQ(ErrorOf([&] { channels.OpenChannel("A.TXT", bad, ChannelMode::kInput); }), errors::kBadFileNameOrNumber);
     EXPECT_FALSE(channels.IsOpen(bad));
   }
   channels.OpenChannel("A.TXT", 1, ChannelMode::kInput);
@@ -97,13 +111,20 @@ TEST_F(ChannelsTest, OpenFaults) {
   constexpr auto kIn = ChannelMode::kInput;
   constexpr auto kOut = ChannelMode::kOutput;
   const std::vector<FaultCase> cases = {
-      {FileFault::kNotFound, kIn, 53},        {FileFault::kPathNotFound, kIn, 76},
-      {FileFault::kPathNotFound, kOut, 76},   {FileFault::kAccessDenied, kIn, 75},
-      {FileFault::kAccessDenied, kOut, 75},   {FileFault::kNoHandle, kIn, 53},
-      {FileFault::kNoHandle, kOut, 67},       {FileFault::kSharingConflict, kIn, 70},
-      {FileFault::kSharingConflict, kOut, 70}, {FileFault::kBadName, kOut, 64},
-      {FileFault::kNoSpace, kOut, 75},        {FileFault::kDeviceError, kOut, 75},
-      {FileFault::kOther, kIn, 75},           {FileFault::kOther, kOut, 75},
+      {FileFault::kNotFound, kIn, 53},
+      {FileFault::kPathNotFound, kIn, 76},
+      {FileFault::kPathNotFound, kOut, 76},
+      {FileFault::kAccessDenied, kIn, 75},
+      {FileFault::kAccessDenied, kOut, 75},
+      {FileFault::kNoHandle, kIn, 53},
+      {FileFault::kNoHandle, kOut, 67},
+      {FileFault::kSharingConflict, kIn, 70},
+      {FileFault::kSharingConflict, kOut, 70},
+      {FileFault::kBadName, kOut, 64},
+      {FileFault::kNoSpace, kOut, 75},
+      {FileFault::kDeviceError, kOut, 75},
+      {FileFault::kOther, kIn, 75},
+      {FileFault::kOther, kOut, 75},
   };
   files.Add("F.TXT", "x");
   for (const FaultCase& c : cases) {
@@ -149,7 +170,7 @@ TEST_F(ChannelsTest, WrongModeAndNotOpen) {
 
 TEST_F(ChannelsTest, CloseAndReopen) {
   files.Add("IN.TXT", "one\r\ntwo\r\n");
-  channels.CloseChannel(1);    // not open: nothing happens
+  channels.CloseChannel(1);  // not open: nothing happens
   channels.CloseChannel(0);
   channels.CloseChannel(999);
   channels.OpenChannel("IN.TXT", 1, ChannelMode::kInput);
@@ -232,11 +253,17 @@ TEST_F(ChannelsTest, DeviceDropsEndOfFileMark) {
   files.AddDevice("PRN");
   channels.OpenChannel("PRN", 3, ChannelMode::kOutput);
   channels.OpenChannel("DISK.TXT", 4, ChannelMode::kOutput);
-  channels.WriteBytes(3, "a\x1a" "b\x1a");
-  channels.WriteBytes(4, "a\x1a" "b\x1a");
+  channels.WriteBytes(3,
+                      "a\x1a"
+                      "b\x1a");
+  channels.WriteBytes(4,
+                      "a\x1a"
+                      "b\x1a");
   channels.CloseAllChannels();
   EXPECT_EQ(files.Content("PRN"), "ab");
-  EXPECT_EQ(files.Content("DISK.TXT"), "a\x1a" "b\x1a");
+  EXPECT_EQ(files.Content("DISK.TXT"),
+            "a\x1a"
+            "b\x1a");
 }
 
 TEST_F(ChannelsTest, WriteFaults) {
@@ -246,9 +273,9 @@ TEST_F(ChannelsTest, WriteFaults) {
     int error;
   };
   const std::vector<FaultCase> cases = {
-      {FileFault::kNoSpace, false, 61},       {FileFault::kSharingConflict, false, 70},
-      {FileFault::kDeviceError, false, 57},   {FileFault::kAccessDenied, false, 75},
-      {FileFault::kOther, false, 75},         {FileFault::kNoSpace, true, 57},
+      {FileFault::kNoSpace, false, 61},     {FileFault::kSharingConflict, false, 70},
+      {FileFault::kDeviceError, false, 57}, {FileFault::kAccessDenied, false, 75},
+      {FileFault::kOther, false, 75},       {FileFault::kNoSpace, true, 57},
       {FileFault::kAccessDenied, true, 57},
   };
   for (const FaultCase& c : cases) {

@@ -11,8 +11,8 @@
 namespace lumbrix {
 namespace {
 
-using ::testing::PrintToString;
 using testing::FakeTerminal;
+using ::testing::PrintToString;
 
 std::string Ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
 
@@ -52,8 +52,16 @@ TEST_F(ConsoleRedirectedOutput, FitCountsCharactersSinceTheLineEnd) {
     int used;
   };
   const Case cases[] = {
-      {"", 0}, {"abc", 3}, {"\t", 8}, {"ab\tc", 9}, {"abcdefgh\t", 16}, {"abcdefg\t", 8},
-      {"ab\ncd", 2}, {"abc\r", 0}, {std::string("a\0b", 3), 2}, {std::string(100, 'x'), 100},
+      {"", 0},
+      {"abc", 3},
+      {"\t", 8},
+      {"ab\tc", 9},
+      {"abcdefgh\t", 16},
+      {"abcdefg\t", 8},
+      {"ab\ncd", 2},
+      {"abc\r", 0},
+      {std::string("a\0b", 3), 2},
+      {std::string(100, 'x'), 100},
   };
   for (const Case& c : cases) {
     Console console(terminal);

@@ -41,7 +41,7 @@ TEST(KeyDecoderOrdinaryKeys, OneCharacterEach) {
       {"ab1", {"a", "b", "1"}},
       {"\r\t\x03", {"\r", "\t", "\x03"}},
       {std::string(1, '\0'), {Ext(3)}},  // Ctrl+@
-      {"\x7f", {"\b"}},                   // Backspace
+      {"\x7f", {"\b"}},                  // Backspace
   });
 }
 
@@ -58,24 +58,28 @@ TEST(KeyDecoderEscape, LoneAndFollowed) {
 
 TEST(KeyDecoderCursorKeys, XtermVtAndConsoleForms) {
   ExpectDecodes({
-      {"\x1b[A", {Ext(72)}}, {"\x1b[B", {Ext(80)}}, {"\x1b[C", {Ext(77)}}, {"\x1b[D", {Ext(75)}},
-      {"\x1bOA", {Ext(72)}}, {"\x1bOB", {Ext(80)}}, {"\x1bOC", {Ext(77)}}, {"\x1bOD", {Ext(75)}},
-      {"\x1b[H", {Ext(71)}}, {"\x1b[F", {Ext(79)}}, {"\x1bOH", {Ext(71)}}, {"\x1bOF", {Ext(79)}},
-      {"\x1b[1~", {Ext(71)}}, {"\x1b[4~", {Ext(79)}}, {"\x1b[7~", {Ext(71)}}, {"\x1b[8~", {Ext(79)}},
-      {"\x1b[2~", {Ext(82)}}, {"\x1b[3~", {Ext(83)}}, {"\x1b[5~", {Ext(73)}}, {"\x1b[6~", {Ext(81)}},
-      {"\x1b[Z", {Ext(15)}},
-      {"\x1b[A\x1b[Bq", {Ext(72), Ext(80), "q"}},
+      {"\x1b[A", {Ext(72)}},  {"\x1b[B", {Ext(80)}},
+      {"\x1b[C", {Ext(77)}},  {"\x1b[D", {Ext(75)}},
+      {"\x1bOA", {Ext(72)}},  {"\x1bOB", {Ext(80)}},
+      {"\x1bOC", {Ext(77)}},  {"\x1bOD", {Ext(75)}},
+      {"\x1b[H", {Ext(71)}},  {"\x1b[F", {Ext(79)}},
+      {"\x1bOH", {Ext(71)}},  {"\x1bOF", {Ext(79)}},
+      {"\x1b[1~", {Ext(71)}}, {"\x1b[4~", {Ext(79)}},
+      {"\x1b[7~", {Ext(71)}}, {"\x1b[8~", {Ext(79)}},
+      {"\x1b[2~", {Ext(82)}}, {"\x1b[3~", {Ext(83)}},
+      {"\x1b[5~", {Ext(73)}}, {"\x1b[6~", {Ext(81)}},
+      {"\x1b[Z", {Ext(15)}},  {"\x1b[A\x1b[Bq", {Ext(72), Ext(80), "q"}},
   });
 }
 
 TEST(KeyDecoderFunctionKeys, XtermVtAndConsoleForms) {
   ExpectDecodes({
-      {"\x1bOP", {Ext(59)}}, {"\x1bOQ", {Ext(60)}}, {"\x1bOR", {Ext(61)}}, {"\x1bOS", {Ext(62)}},
-      {"\x1b[11~", {Ext(59)}}, {"\x1b[12~", {Ext(60)}}, {"\x1b[13~", {Ext(61)}}, {"\x1b[14~", {Ext(62)}},
-      {"\x1b[[A", {Ext(59)}}, {"\x1b[[B", {Ext(60)}}, {"\x1b[[C", {Ext(61)}}, {"\x1b[[D", {Ext(62)}},
-      {"\x1b[[E", {Ext(63)}}, {"\x1b[15~", {Ext(63)}},
-      {"\x1b[17~", {Ext(64)}}, {"\x1b[18~", {Ext(65)}}, {"\x1b[19~", {Ext(66)}}, {"\x1b[20~", {Ext(67)}},
-      {"\x1b[21~", {Ext(68)}}, {"\x1b[23~", {Ext(133)}}, {"\x1b[24~", {Ext(134)}},
+      {"\x1bOP", {Ext(59)}},    {"\x1bOQ", {Ext(60)}},   {"\x1bOR", {Ext(61)}},   {"\x1bOS", {Ext(62)}},
+      {"\x1b[11~", {Ext(59)}},  {"\x1b[12~", {Ext(60)}}, {"\x1b[13~", {Ext(61)}}, {"\x1b[14~", {Ext(62)}},
+      {"\x1b[[A", {Ext(59)}},   {"\x1b[[B", {Ext(60)}},  {"\x1b[[C", {Ext(61)}},  {"\x1b[[D", {Ext(62)}},
+      {"\x1b[[E", {Ext(63)}},   {"\x1b[15~", {Ext(63)}}, {"\x1b[17~", {Ext(64)}}, {"\x1b[18~", {Ext(65)}},
+      {"\x1b[19~", {Ext(66)}},  {"\x1b[20~", {Ext(67)}}, {"\x1b[21~", {Ext(68)}}, {"\x1b[23~", {Ext(133)}},
+      {"\x1b[24~", {Ext(134)}},
   });
 }
 
@@ -98,7 +102,7 @@ TEST(KeyDecoderUnknownSequences, AreDropped) {
       {"\x1b[E", {}},     // keypad 5
       {"\x1bOZ", {}},
       {"\x1b[" + std::string(40, '1') + "~y", {"y"}},
-      {"\x1b[1", {}},             // cut short
+      {"\x1b[1", {}},            // cut short
       {"\x1b[1\x03", {"\x03"}},  // broken off by a control byte
       {"\x1b[1\x1b[A", {Ext(72)}},
   });
@@ -108,12 +112,14 @@ TEST(KeyDecoderUtf8, OneKeyPerCharacter) {
   ExpectDecodes({
       {"é", {"\x82"}},
       {"╔ß", {"\xC9", "\xE1"}},
-      {"€", {}},                     // not in the code page
+      {"€", {}},  // not in the code page
       {"€a", {"a"}},
-      {"\xC3" "a", {"a"}},           // cut short by an ordinary byte
-      {"\xA9", {}},                  // a stray continuation byte
+      {"\xC3"
+       "a",
+       {"a"}},       // cut short by an ordinary byte
+      {"\xA9", {}},  // a stray continuation byte
       {"\xFF", {}},
-      {"\xE2\x95", {}},              // cut short at the end
+      {"\xE2\x95", {}},  // cut short at the end
       {"\xC3\x1b[A", {Ext(72)}},
   });
 }

@@ -17,8 +17,8 @@ struct Case {
 
 void ExpectTexts(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    EXPECT_EQ(NumberText(c.value), c.text) << "value " << std::hexfloat << c.value << std::defaultfloat
-                                           << " (" << c.value << ")";
+    EXPECT_EQ(NumberText(c.value), c.text)
+        << "value " << std::hexfloat << c.value << std::defaultfloat << " (" << c.value << ")";
   }
 }
 
@@ -60,9 +60,9 @@ TEST(NumberText, RoundingAndCarry) {
       {12345674.0f, " 1.234567E+07"},
       {0.01234567f, " 1.234567E-02"},
       // A carry out of the first digit: a single 1, one power of ten higher.
-      {0x1.0c6f7ap-20f, " .000001"},   // 9.999999974752427e-07
-      {0x1.5798eep-27f, " 1E-08"},     // 9.999999939225290e-09
-      {0x1.74876ep+36f, " 1E+11"},     // 99999997952
+      {0x1.0c6f7ap-20f, " .000001"},  // 9.999999974752427e-07
+      {0x1.5798eep-27f, " 1E-08"},    // 9.999999939225290e-09
+      {0x1.74876ep+36f, " 1E+11"},    // 99999997952
   });
 }
 

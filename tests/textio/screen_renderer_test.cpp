@@ -26,8 +26,7 @@ TEST(RenderFirstFrame, ClearsTheTerminalAndDrawsWhatIsNotBlank) {
   Screen screen(3, 10);
   PutAll(screen, "Hi\n\xC9\xCD");
   TerminalShadow shadow;
-  EXPECT_EQ(RenderFrame(screen, 0, shadow),
-            std::string(kOpen) + "\x1b[H\x1b[2J" + "Hi\r\n╔═" + kClose);
+  EXPECT_EQ(RenderFrame(screen, 0, shadow), std::string(kOpen) + "\x1b[H\x1b[2J" + "Hi\r\n╔═" + kClose);
   EXPECT_TRUE(shadow.drawn);
 }
 
@@ -60,7 +59,8 @@ struct DiffCase {
 
 TEST(RenderDifferences, OnlyChangedCellsAndCheapMoves) {
   const DiffCase cases[] = {
-      {"one cell, cursor back", "abc\ndef\n", "\x1f\x1f\x1c\x1cX\x0b", std::string(kOpen) + "\x1b[4;3HX\x1b[H" + kClose},
+      {"one cell, cursor back", "abc\ndef\n", "\x1f\x1f\x1c\x1cX\x0b",
+       std::string(kOpen) + "\x1b[4;3HX\x1b[H" + kClose},
       {"cursor only, same row to column 1", "abc", "\r\x1e", "\r"},
       {"cursor only, elsewhere", "", "\x1f\x1f\x1c", "\x1b[3;2H"},
       {"cursor only, right on the row", "abc", "\x1c\x1c\x1c\x1c\x1c", "\x1b[5C"},
@@ -115,11 +115,15 @@ class MiniTerminal {
   std::size_t Step(const std::string& bytes, std::size_t i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte == 0x1b) return Escape(bytes, i);
-    if (byte == '\r') column_ = 1;
-    else if (byte == '\n') { EXPECT_LT(row_, rows_) << "line feed would scroll"; ++row_; }
-    else if (byte == '\b') column_ = std::max(column_ - 1, 1);
-    else if (byte == '\a') {}
-    else {
+    if (byte == '\r')
+      column_ = 1;
+    else if (byte == '\n') {
+      EXPECT_LT(row_, rows_) << "line feed would scroll";
+      ++row_;
+    } else if (byte == '\b')
+      column_ = std::max(column_ - 1, 1);
+    else if (byte == '\a') {
+    } else {
       EXPECT_GE(byte, 0x20) << "control byte " << int(byte);
       std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
       cells_[Index(row_, column_)] = bytes.substr(i, length);
@@ -139,8 +143,14 @@ class MiniTerminal {
     int first = 0, second = 0;
     std::sscanf(params.c_str(), "%d;%d", &first, &second);
     switch (final_byte) {
-      case 'H': row_ = std::max(first, 1); column_ = std::max(second, 1); break;
-      case 'J': EXPECT_EQ(first, 2); cells_ = Blank(); break;
+      case 'H':
+        row_ = std::max(first, 1);
+        column_ = std::max(second, 1);
+        break;
+      case 'J':
+        EXPECT_EQ(first, 2);
+        cells_ = Blank();
+        break;
       case 'C': column_ = std::min(column_ + std::max(first, 1), columns_); break;
       default: ADD_FAILURE() << "unexpected sequence " << PrintToString(bytes.substr(i, end - i + 1));
     }

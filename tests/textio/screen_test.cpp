@@ -99,9 +99,8 @@ TEST(ScreenTabs, SpacesUpToTheNextStop) {
     int column;
   };
   const Case cases[] = {
-      {1, 1, 9}, {9, 1, 17}, {8, 1, 9}, {2, 1, 9}, {73, 1, 81},
-      {80, 1, 81},
-      {81, 2, 9},  // a tab is at least one space: past the last column it wraps first
+      {1, 1, 9},   {9, 1, 17},  {8, 1, 9},  {2, 1, 9},
+      {73, 1, 81}, {80, 1, 81}, {81, 2, 9},  // a tab is at least one space: past the last column it wraps first
   };
   for (const Case& c : cases) {
     Screen screen(25, 80);

@@ -150,7 +150,7 @@ TEST(PrintItem, FileReceivesFullBuffersOf512Bytes) {
 TEST(PrintItem, ConsoleItemThatDoesNotFitStartsANewRow) {
   const std::string hundred(100, 'h');
   struct Case {
-    int filler;        // characters already on row 1
+    int filler;  // characters already on row 1
     Item item;
     std::string rows;  // the top three rows afterwards, trailing blanks removed
     int row, column;   // the cursor afterwards
@@ -193,8 +193,8 @@ TEST(PrintItem, EightyCharactersAndALineEndTakeOneRow) {
 
 TEST(PrintItem, RedirectedConsoleWritesBytesWithCrLf) {
   PrintRig rig(/*output_is_console=*/false);
-  rig.Print({Str("AB"), Num(7, ItemEnding::EndOfLine), Str("", ItemEnding::EndOfLine),
-             Str(std::string(78, '.')), Num(123, ItemEnding::EndOfLine)});
+  rig.Print({Str("AB"), Num(7, ItemEnding::EndOfLine), Str("", ItemEnding::EndOfLine), Str(std::string(78, '.')),
+             Num(123, ItemEnding::EndOfLine)});
   rig.console->Flush();
   // The fit rule counts the characters written since the last line end.
   EXPECT_EQ(rig.terminal.output, "AB 7 \r\n\r\n" + std::string(78, '.') + "\r\n 123 \r\n");
