@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/posix_parts.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 
 namespace lumbrix::posix {
@@ -137,34 +138,11 @@ TEST_F(PosixFiles, AFullDeviceFailsTheWriteAsADeviceError) {
   EXPECT_EQ(ReadAll(*empty, 16), "");
 }
 
-// Limits the size of files this process may write, the way a full disk
-// would, and puts the limit and SIGXFSZ back afterwards.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &saved_action_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::sigaction(SIGXFSZ, &saved_action_, nullptr);
-  }
-
- private:
-  rlimit saved_{};
-  struct sigaction saved_action_ {};
-};
-
 TEST_F(PosixFiles, AMediumThatTakesPartOfABlockIsFull) {
   auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
   const std::string block(1500, 'x');
   try {
-    FileSizeLimit limit(1000);
+    testing::FileSizeLimit limit(1000);
     out->Write(block.data(), block.size());
     FAIL() << "a 1500-byte write under a 1000-byte limit succeeded";
   } catch (const PlatformError& error) {

@@ -13,6 +13,7 @@
 #include "platform/posix_parts.h"
 #include "run/config.h"
 #include "support/fake_platform.h"
+#include "support/file_size_limit.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
 
@@ -20,31 +21,6 @@ namespace lumbrix {
 namespace {
 
 using testing::CrLfLines;
-
-// Limits the size of files this process may write and ignores SIGXFSZ, so
-// a write past the limit fails with EFBIG; both are put back afterwards.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &saved_action_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::sigaction(SIGXFSZ, &saved_action_, nullptr);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  struct sigaction saved_action_ {};
-};
 
 // Works in the scratch directory, where the run looks for lumbrix.cfg.
 class RealFilesRun : public ::testing::Test {
@@ -93,7 +69,7 @@ TEST_F(RealFilesRun, AFaultAtTheRecoveryCloseIsReportedUnderItsOwnMessage) {
     fake_.terminal.output.clear();
     int status = -1;
     {
-      std::optional<FileSizeLimit> limit;
+      std::optional<testing::FileSizeLimit> limit;
       if (c.limit_file_size) limit.emplace(0);
       status = Run();
     }
