@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "support/error_of.h"
 #include "support/fake_platform.h"
 #include "support/run_program.h"
 #include "textio/run_error.h"
@@ -87,23 +88,13 @@ TEST(ReadConfig, AShortFileFailsAtTheMissingValue) {
   FakePlatform fake;
   fake.files.Add("lumbrix.cfg", CrLfLines({kIdent, "3", "L", "B", "P", "S"}));
   RunContext run(fake.platform);
-  try {
-    ReadConfig(run);
-    FAIL() << "expected error 62";
-  } catch (const RunError& failure) {
-    EXPECT_EQ(failure.number(), 62);
-  }
+  EXPECT_EQ(testing::ErrorOf([&] { ReadConfig(run); }), 62);
 }
 
 TEST(ReadConfig, AMissingFileIsFileNotFound) {
   FakePlatform fake;
   RunContext run(fake.platform);
-  try {
-    ReadConfig(run);
-    FAIL() << "expected error 53";
-  } catch (const RunError& failure) {
-    EXPECT_EQ(failure.number(), 53);
-  }
+  EXPECT_EQ(testing::ErrorOf([&] { ReadConfig(run); }), 53);
 }
 
 TEST(ReadConfig, IdentificationMustMatchExactly) {

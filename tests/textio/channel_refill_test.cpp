@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_of.h"
 #include "support/fake_platform.h"
 #include "textio/channel_stream.h"
 #include "textio/channels.h"
@@ -285,14 +286,7 @@ TEST(ChannelSkip, WrongModeAndNotOpen) {
   testing::MemoryFileSystem files;
   ChannelTable channels(files);
   channels.OpenChannel("OUT.TXT", 3, ChannelMode::kOutput);
-  auto error_of = [](auto operation) {
-    try {
-      operation();
-    } catch (const RunError& e) {
-      return e.number();
-    }
-    return 0;
-  };
+  auto error_of = testing::ErrorOf;
   EXPECT_EQ(error_of([&] { channels.SkipLines(3, 1); }), errors::kInputPastEndOfFile);
   EXPECT_EQ(error_of([&] { channels.SkipLines(2, 1); }), errors::kBadFileNameOrNumber);
   EXPECT_EQ(error_of([&] { channels.CountLines(3); }), errors::kBadFileMode);

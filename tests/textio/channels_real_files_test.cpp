@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix_parts.h"
+#include "support/error_of.h"
 #include "support/scratch_dir.h"
 #include "textio/channels.h"
 #include "textio/run_error.h"
@@ -12,14 +13,10 @@ namespace {
 class ChannelsOnRealFiles : public ::testing::Test {
  protected:
   int OpenFailure(const std::string& path, ChannelMode mode) {
-    try {
-      channels_.OpenChannel(path, 1, mode);
-    } catch (const RunError& failure) {
-      EXPECT_FALSE(channels_.IsOpen(1)) << path;
-      return failure.number();
-    }
+    int error = testing::ErrorOf([&] { channels_.OpenChannel(path, 1, mode); });
+    if (error != 0) EXPECT_FALSE(channels_.IsOpen(1)) << path;
     channels_.CloseAllChannels();
-    return 0;
+    return error;
   }
 
   testing::ScratchDir scratch_;
@@ -46,12 +43,7 @@ TEST_F(ChannelsOnRealFiles, OpenFailures) {
 TEST_F(ChannelsOnRealFiles, ADeviceThatRefusesTheWriteIsADeviceError) {
   channels_.OpenChannel("/dev/full", 3, ChannelMode::kOutput);
   channels_.WriteBytes(3, "a line\r\n");
-  try {
-    channels_.CloseChannel(3);
-    FAIL() << "expected error 57";
-  } catch (const RunError& failure) {
-    EXPECT_EQ(failure.number(), 57);
-  }
+  EXPECT_EQ(testing::ErrorOf([&] { channels_.CloseChannel(3); }), 57);
   EXPECT_FALSE(channels_.IsOpen(3));
 }
 
@@ -67,12 +59,7 @@ TEST_F(ChannelsOnRealFiles, OutputCutsTheOldContentOnlyAtTheFirstWriteOut) {
 TEST_F(ChannelsOnRealFiles, TheSameFileTwiceForOutputIsAlreadyOpen) {
   scratch_.Put("SPOT.TXT", "");
   channels_.OpenChannel(scratch_.Dos("SPOT.TXT"), 3, ChannelMode::kOutput);
-  try {
-    channels_.OpenChannel(scratch_.Dos("spot.TXT"), 4, ChannelMode::kOutput);
-    FAIL() << "expected error 55";
-  } catch (const RunError& failure) {
-    EXPECT_EQ(failure.number(), 55);
-  }
+  EXPECT_EQ(testing::ErrorOf([&] { channels_.OpenChannel(scratch_.Dos("spot.TXT"), 4, ChannelMode::kOutput); }), 55);
   channels_.CloseAllChannels();
 }
 

@@ -8,23 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "support/error_of.h"
 #include "support/fake_platform.h"
 #include "textio/run_error.h"
 
 namespace lumbrix {
 namespace {
 
+using testing::ErrorOf;
 using testing::MemoryFileSystem;
-
-// The number `action` raises, or 0 when it completes.
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 class ChannelsTest : public ::testing::Test {
  protected:
