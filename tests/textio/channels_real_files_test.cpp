@@ -14,7 +14,9 @@ class ChannelsOnRealFiles : public ::testing::Test {
  protected:
   int OpenFailure(const std::string& path, ChannelMode mode) {
     int error = testing::ErrorOf([&] { channels_.OpenChannel(path, 1, mode); });
-    if (error != 0) EXPECT_FALSE(channels_.IsOpen(1)) << path;
+    if (error != 0) {
+      EXPECT_FALSE(channels_.IsOpen(1)) << path;
+    }
     channels_.CloseAllChannels();
     return error;
   }
