@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "run/listing.h"
-#include "run/run_context.h"
 #include "support/fake_platform.h"
 #include "textio/channel_stream.h"
 #include "textio/channels.h"
@@ -161,13 +160,10 @@ BENCHMARK(BM_SkipLinesThenRead)->Unit(benchmark::kMillisecond);
 void BM_CountListing(benchmark::State& state) {
   testing::FakePlatform fake;
   fake.files.Add("AREA.LST", Listing());
-  RunContext run(fake.platform);
-  run.state.config.ListingPath = "AREA.LST";
+  ChannelTable channels(fake.files);
   for (auto _ : state) {
     fake.files.log.clear();
-    run.state.LineCount = 0;
-    CountListing(run);
-    benchmark::DoNotOptimize(run.state.LineCount);
+    benchmark::DoNotOptimize(CountListing(channels, "AREA.LST"));
   }
   CountBytes(state);
 }

@@ -177,8 +177,9 @@ struct Platform {
   Process& process;
 };
 
-// The real host: POSIX files under the current directory, the process's
-// standard input and output, the system clock, exit(). Made once per process.
-Platform& PosixPlatform();
+// The real host the program was built for: its files under the current
+// directory, the process's standard input and output, the system clock and
+// process exit. Made once per process, on first use.
+Platform& HostPlatform();
 
 }  // namespace lumbrix

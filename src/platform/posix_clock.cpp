@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/posix_parts.h"
+#include "platform/posix_factories.h"
 
 namespace lumbrix::posix {
 namespace {

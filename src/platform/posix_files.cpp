@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/posix_errors.h"
-#include "platform/posix_parts.h"
+#include "platform/posix_factories.h"
 #include "platform/posix_paths.h"
 
 namespace lumbrix::posix {

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/posix_parts.h"
+#include "platform/posix_factories.h"
 
 namespace lumbrix {
 namespace {
@@ -42,7 +42,7 @@ struct PosixHost {
 
 }  // namespace
 
-Platform& PosixPlatform() {
+Platform& HostPlatform() {
   static PosixHost host;
   return host.platform;
 }

@@ -2,7 +2,7 @@
 // runs the exit handlers.
 #include <cstdlib>
 
-#include "platform/posix_parts.h"
+#include "platform/posix_factories.h"
 
 namespace lumbrix::posix {
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/posix_parts.h"
+#include "platform/posix_factories.h"
 
 namespace lumbrix::posix {
 namespace {

@@ -1,60 +1,44 @@
 #include "run/entry.h"
 
-#include <limits>
+#include <string>
+
+#include "run/run_state.h"
+#include "run/walk_rules.h"
 
 namespace lumbrix {
 namespace {
 
 // Every line goes first to the screen, then to the bulletin file.
-void WriteEntryLine(RunContext& run, const std::string& line) {
-  run.output.PrintString(line, ItemEnding::EndOfLine);
-  run.output.SelectOutput(kBulletinChannel);
-  run.output.PrintString(line, ItemEnding::EndOfLine);
-}
-
-// The lines one pass of the skip reads: the counter runs 1, 2, ... while it
-// is not above SkipTarget. At 2^24 single precision stops the counter, and
-// the skip reads on until a read fails.
-std::size_t SkipCount(float target) {
-  if (!(target >= 1.0f)) return 0;
-  if (target >= 16777216.0f) return std::numeric_limits<std::size_t>::max();
-  return static_cast<std::size_t>(target);
-}
-
-bool IsContinuationLine(const std::string& line) {
-  return line.size() >= kContinuationColumn && line[kContinuationColumn - 1] == '|';
+void WriteEntryLine(TextOutput& output, const std::string& line) {
+  output.PrintString(line, ItemEnding::EndOfLine);
+  output.SelectOutput(kBulletinChannel);
+  output.PrintString(line, ItemEnding::EndOfLine);
 }
 
 }  // namespace
 
-WalkEnd ExtractEntry(RunContext& run) {
-  RunState& state = run.state;
-  ChannelTable& channels = run.channels;
-
+WalkEnd ExtractEntry(float picked_line, float skip_offset, ChannelTable& channels, TextOutput& output) {
   // Seek: every (S + 1)-th line is a candidate until one does not begin
   // with a blank. There is no end test inside the skip.
+  std::string line;
   for (;;) {
     if (channels.AtEndOfFile(kWalkChannel)) return WalkEnd::kListingEnded;
-    state.SkipTarget = state.PickedLine + state.config.SkipOffset;
-    channels.SkipLines(kWalkChannel, SkipCount(state.SkipTarget));
-    state.CurrentLine = channels.ReadLine(kWalkChannel);
-    if (state.CurrentLine.empty() || state.CurrentLine.front() != ' ') break;
+    channels.SkipLines(kWalkChannel, SkipCount(SkipTarget(picked_line, skip_offset)));
+    line = channels.ReadLine(kWalkChannel);
+    if (!SendsTheWalkOn(line)) break;
   }
 
-  // Copy: the entry line as read, then its continuation lines, then the credit.
-  WriteEntryLine(run, state.CurrentLine);
+  // Copy: the entry line as read, then its continuation lines, then the
+  // credit. The line that ends the entry is not written, even an entry line.
+  WriteEntryLine(output, line);
   for (;;) {
-    state.CurrentLine = channels.ReadLine(kWalkChannel);
-    if (!IsContinuationLine(state.CurrentLine)) {
-      // The line that ended the entry is not written, even an entry line.
-      state.EntryDone = 1;
-      state.CurrentLine = CreditLine;
-    } else {
-      state.CurrentLine[kContinuationColumn - 1] = ' ';
-    }
-    WriteEntryLine(run, state.CurrentLine);
-    if (state.EntryDone == 1) return WalkEnd::kCreditWritten;
+    line = channels.ReadLine(kWalkChannel);
+    if (!IsContinuationLine(line)) break;
+    line[kContinuationColumn - 1] = ' ';
+    WriteEntryLine(output, line);
   }
+  WriteEntryLine(output, std::string(kCreditLine));
+  return WalkEnd::kCreditWritten;
 }
 
 }  // namespace lumbrix

@@ -1,27 +1,54 @@
 #include "run/fatal_report.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+
+#include "textio/run_error.h"
 
 namespace lumbrix {
+namespace {
 
-std::string FatalReportLine(const RecordedFailure& recorded) {
-  const RunError& failure = recorded.failure;
-  const int step_label = recorded.label;
-  std::string line(failure.message().empty() ? "Unprintable error" : failure.message());
-  line += " in ";
-  if (step_label != labels::kNone) {
-    line += "line ";
-    line += std::to_string(step_label);
-    line += " of ";
+// Four upper-case hexadecimal digits of the low 16 bits of `value`.
+std::array<char, 4> Hex4(unsigned value) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::array<char, 4> digits{};
+  for (int i = 3; i >= 0; --i) {
+    digits[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
+    value >>= 4;
   }
-  line += "module ";
-  line += kModuleField;
-  line += " at address ";
-  char location[16];
-  std::snprintf(location, sizeof location, "%04X:%04X", static_cast<unsigned>(step_label) & 0xFFFFu,
-                static_cast<unsigned>(recorded.step));
-  line += location;
-  return line;
+  return digits;
+}
+
+}  // namespace
+
+FatalReportLine::FatalReportLine(const RecordedFailure& recorded) {
+  const std::string_view message = MessageText(recorded.number);
+  const int label = LabelOf(recorded.step);
+  Append(message.empty() ? std::string_view("Unprintable error") : message);
+  Append(" in ");
+  if (label != labels::kNone) {
+    std::array<char, 12> decimal{};
+    auto [end, error] = std::to_chars(decimal.data(), decimal.data() + decimal.size(), label);
+    (void)error;  // a label always fits
+    Append("line ");
+    Append({decimal.data(), static_cast<std::size_t>(end - decimal.data())});
+    Append(" of ");
+  }
+  Append("module ");
+  Append(kModuleField);
+  Append(" at address ");
+  const auto segment = Hex4(static_cast<unsigned>(label));
+  const auto offset = Hex4(static_cast<unsigned>(recorded.step));
+  Append({segment.data(), segment.size()});
+  Append(":");
+  Append({offset.data(), offset.size()});
+}
+
+void FatalReportLine::Append(std::string_view piece) {
+  const std::size_t room = text_.size() - size_;
+  const std::size_t taken = std::min(room, piece.size());
+  std::copy_n(piece.data(), taken, text_.data() + size_);
+  size_ += taken;
 }
 
 }  // namespace lumbrix

@@ -1,27 +1,40 @@
 // The one-line report of a failure that could not be trapped.
 #pragma once
 
-#include <string>
+#include <array>
+#include <cstddef>
+#include <string_view>
 
-#include "run/run_context.h"
-#include "textio/run_error.h"
+#include "run/steps.h"
 
 namespace lumbrix {
 
 // The module name field of the report: the name and one blank.
 inline constexpr std::string_view kModuleField = "LUMBRIX ";
 
-// A trapped or fatal failure, with where it arose.
+// A trapped or fatal failure: its number and the step it arose at.
 struct RecordedFailure {
-  RunError failure;
-  int label;
+  int number;
   Step step;
 };
 
-// "<message> in line <label> of module LUMBRIX  at address LLLL:SSSS".
-// The location is the step label and the step's number, each as four
-// upper-case hexadecimal digits. A step without a label (those ahead of the
-// first draw) has no "line <label> of " piece and 0000 as its first group.
-std::string FatalReportLine(const RecordedFailure& recorded);
+// The report line in fixed storage: writing it needs no memory, so a run that
+// ran out of memory can still say so.
+class FatalReportLine {
+ public:
+  // "<message> in line <label> of module LUMBRIX  at address LLLL:SSSS",
+  // the location being the step's label and number in upper-case hex. A
+  // step without a label has no "line <label> of " piece and 0000 as its
+  // first group; a number without a message reads "Unprintable error".
+  explicit FatalReportLine(const RecordedFailure& recorded);
+
+  std::string_view text() const { return {text_.data(), size_}; }
+
+ private:
+  void Append(std::string_view piece);
+
+  std::array<char, 128> text_{};
+  std::size_t size_ = 0;
+};
 
 }  // namespace lumbrix

@@ -2,30 +2,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
-#include "run/run_context.h"
+#include "run/steps.h"
+#include "textio/channels.h"
 
 namespace lumbrix {
 
-// Counts the lines of ListingPath on channel 2 into LineCount, then closes
-// the channel. The count stops growing at 16,777,216, where single precision
-// can no longer add 1.
-void CountListing(RunContext& run);
+// Where the count stops: single precision adds 1.0 exactly up to 2^24, where
+// the sum rounds back to itself.
+inline constexpr float kLineCountCap = 16777216.0f;
 
-// Seconds since local midnight with hundredths, stored as single precision.
-float TimeOfDay(Clock& clock);
+// Counts the lines of `listing_path` on channel 2, which it opens and closes
+// again: the number of line reads made before the end test first reports
+// the end, at most kLineCountCap.
+float CountListing(ChannelTable& channels, std::string_view listing_path);
 
-// Replaces bits 8 to 23 of the generator's state by a word taken from the
-// double-precision pattern of `time_value`; bits 0 to 7 stay.
-void Reseed(std::uint32_t& random_state, float time_value);
-
-// Advances the 24-bit generator one step; a value in [0, 1).
-float NextRandom(std::uint32_t& random_state);
-
-// Draws PickedLine in 1 to LineCount - 1 (1 when LineCount is 0 or 1),
-// reseeding from the time of day before every draw, then makes the one
-// further draw whose value is not used.
-void PickLine(RunContext& run);
+// Draws a line in 1 to `line_count` - 1 (1 when `line_count` is 0 or 1),
+// reseeding from the clock before every draw, then makes the one further
+// draw whose value is not used. Marks its draws on `steps`.
+float PickLine(float line_count, std::uint32_t& random_state, Clock& clock, StepTracker& steps);
 
 }  // namespace lumbrix

@@ -9,7 +9,12 @@
 #include "run/entry.h"
 #include "run/fatal_report.h"
 #include "run/listing.h"
-#include "run/run_context.h"
+#include "run/random.h"
+#include "run/report.h"
+#include "run/run_state.h"
+#include "run/steps.h"
+#include "run/text_layer.h"
+#include "textio/run_error.h"
 
 namespace lumbrix {
 namespace {
@@ -22,27 +27,33 @@ constexpr std::string_view kEscape = "\x1b";
 constexpr float kLastRetry = 30;
 constexpr auto kClosingPromptPause = std::chrono::milliseconds(250);
 
+// The run sequence with its recovery, restart and ends. It owns the run
+// state and hands each step only what that step reads or writes.
 class Spotlight {
  public:
-  explicit Spotlight(Platform& platform) : run_(platform) {}
+  explicit Spotlight(Platform& platform) : host_(platform), text_(platform) {}
 
   [[noreturn]] void Run();
 
  private:
   [[noreturn]] void RunSequence();
-  void Trap(const RunError& failure);
+  void DispatchFailure(const RunError& failure);
   void RecoveryHandler();
   void RestartRun();
   [[noreturn]] void EndRun();
-  [[noreturn]] void FatalReport(const RunError& failure);
-  [[noreturn]] void EndRunFromStopTrapping();
-  void WriteFatalReport(const RunError& failure);
+  [[noreturn]] void FatalReport(int number);
+  [[noreturn]] void CloseAndExit();
+  void WriteFatalReport(int number);
   void BeginNewLine();
   void ClosingPrompt();
 
-  RunContext run_;
-  bool RecoveryArmed = false;
-  bool Recovering = false;
+  Platform& host_;
+  TextLayer text_;
+  StepTracker steps_;
+  RunState state_;
+  std::uint32_t random_state_ = kInitialRandomState;  // survives restarts
+  bool recovery_armed_ = false;                       // failures are trapped
+  bool recovering_ = false;                           // a failure has been trapped
   std::optional<RecordedFailure> recorded_;
 };
 
@@ -52,159 +63,155 @@ void Spotlight::Run() {
       try {
         RunSequence();
       } catch (const RunError& failure) {
-        Trap(failure);
+        DispatchFailure(failure);
       }
       try {
         RecoveryHandler();
       } catch (const RunError& failure) {
-        FatalReport(failure);
+        FatalReport(failure.number());
       }
     }
   } catch (const InputExhausted&) {
     // Standard input has run dry: nobody is left to press ESC.
-    EndRunFromStopTrapping();
+    CloseAndExit();
   } catch (const std::bad_alloc&) {
     // The host's own memory gave out: never trapped, always reported.
-    FatalReport(RunError(errors::kOutOfMemory));
+    FatalReport(errors::kOutOfMemory);
   }
 }
 
 void Spotlight::RunSequence() {
-  RunState& state = run_.state;
-  ChannelTable& channels = run_.channels;
+  ChannelTable& channels = text_.channels;
+  Console& console = text_.console;
+  TextOutput& output = text_.output;
+  Clock& clock = host_.clock;
 
-  run_.At(labels::kNone, Step::kStartClearScreen);
-  run_.console.ClearScreen();
-  RecoveryArmed = true;
-  state.LineCount = 0;
-  run_.At(labels::kNone, Step::kStartCloseChannels);
-  channels.CloseAllChannels();
+  steps_.Perform(Step::kStartClearScreen, [&] { console.ClearScreen(); });
+  recovery_armed_ = true;
+  steps_.Perform(Step::kStartCloseChannels, [&] { channels.CloseAllChannels(); });
 
-  run_.At(labels::kNone, Step::kReadConfig);
-  if (!ReadConfig(run_)) {
-    run_.At(labels::kNone, Step::kEndCloseChannels);
-    channels.CloseAllChannels();
+  std::optional<SpotlightConfig> config =
+      steps_.Perform(Step::kReadConfig, [&] { return ReadConfig(channels, console, output); });
+  if (!config) {
+    steps_.Perform(Step::kMismatchCloseChannels, [&] { channels.CloseAllChannels(); });
     EndRun();
   }
-  run_.At(labels::kNone, Step::kCountListing);
-  CountListing(run_);
-  run_.At(labels::kNone, Step::kWriteBulletinHeader);
-  WriteBulletinHeader(run_);
-  PickLine(run_);  // marks the draw's own steps
-  run_.At(labels::kAfterDraw, Step::kOpenListing);
-  channels.OpenChannel(state.config.ListingPath, kWalkChannel, ChannelMode::kInput);
-  run_.At(labels::kAfterDraw, Step::kShowReport);
-  ShowReport(run_);
-  run_.At(labels::kAfterDraw, Step::kExtractEntry);
-  ExtractEntry(run_);  // both ways of its end close the run the same way
-  run_.At(labels::kAfterDraw, Step::kEndCloseChannels);
-  channels.CloseAllChannels();
+  state_.config = std::move(*config);
+  const SpotlightConfig& values = state_.config;
+
+  state_.LineCount = steps_.Perform(Step::kCountListing, [&] { return CountListing(channels, values.ListingPath); });
+  steps_.Perform(Step::kWriteBulletinHeader, [&] { WriteBulletinHeader(values, channels, output, clock); });
+  state_.PickedLine = PickLine(state_.LineCount, random_state_, clock, steps_);
+  steps_.Perform(Step::kOpenListing,
+                 [&] { channels.OpenChannel(values.ListingPath, kWalkChannel, ChannelMode::kInput); });
+  steps_.Perform(Step::kShowReport, [&] { ShowReport(state_.PickedLine, values.DirNumber, console, output, clock); });
+  // Both ways the walk ends close the run the same way.
+  steps_.Perform(Step::kExtractEntry,
+                 [&] { return ExtractEntry(state_.PickedLine, values.SkipOffset, channels, output); });
+  steps_.Perform(Step::kEndCloseChannels, [&] { channels.CloseAllChannels(); });
   EndRun();
 }
 
-// The failure dispatch: trap the failure, or report it and end.
-void Spotlight::Trap(const RunError& failure) {
-  bool trappable = RecoveryArmed && !Recovering && failure.number() >= 1 && failure.number() <= 255;
-  if (!trappable) FatalReport(failure);
-  recorded_ = RecordedFailure{failure, run_.label, run_.step};
-  Recovering = true;
-  run_.output.ResetTarget();
+// Traps the failure, or reports it and ends when it cannot be trapped.
+void Spotlight::DispatchFailure(const RunError& failure) {
+  const bool trappable = recovery_armed_ && !recovering_ && failure.number() >= 1 && failure.number() <= 255;
+  if (!trappable) FatalReport(failure.number());
+  recorded_ = RecordedFailure{failure.number(), steps_.current()};
+  recovering_ = true;
+  text_.output.ResetTarget();
 }
 
 // Passes until ESC ends the program or the 31st pass restarts the run. No
 // pass waits for anything, and none looks at the failure's number.
 void Spotlight::RecoveryHandler() {
-  RunState& state = run_.state;
+  ChannelTable& channels = text_.channels;
+  Console& console = text_.console;
+  TextOutput& output = text_.output;
   for (;;) {
-    run_.At(labels::kRecoveryStart, Step::kRecoveryCloseChannels);
-    run_.channels.CloseAllChannels();
-    run_.At(labels::kRecoveryStart, Step::kRecoveryPlaceCursor);
-    run_.console.PlaceCursor(1, 2);
-    run_.At(labels::kRecoveryStart, Step::kRecoveryWriteLines);
-    run_.output.PrintString("", ItemEnding::EndOfLine);
-    run_.output.PrintString(kRecoveryLine1, ItemEnding::EndOfLine);
-    run_.output.PrintString(kRecoveryLine2, ItemEnding::EndOfLine);
+    steps_.Perform(Step::kRecoveryCloseChannels, [&] { channels.CloseAllChannels(); });
+    steps_.Perform(Step::kRecoveryPlaceCursor, [&] { console.PlaceCursor(1, 2); });
+    steps_.Perform(Step::kRecoveryWriteLines, [&] {
+      output.PrintString("", ItemEnding::EndOfLine);
+      output.PrintString(kRecoveryLine1, ItemEnding::EndOfLine);
+      output.PrintString(kRecoveryLine2, ItemEnding::EndOfLine);
+    });
 
-    run_.At(labels::kRecoveryPoll, Step::kRecoveryPollKey);
-    state.RecoveryKey = run_.console.PollKey();
-    if (state.RecoveryKey == kEscape) {
-      run_.At(labels::kRecoveryPoll, Step::kEndCloseChannels);
-      run_.channels.CloseAllChannels();
+    const std::string key = steps_.Perform(Step::kRecoveryPollKey, [&] { return console.PollKey(); });
+    if (key == kEscape) {
+      steps_.Perform(Step::kEscapeCloseChannels, [&] { channels.CloseAllChannels(); });
       EndRun();
     }
 
-    run_.At(labels::kRecoveryTest, Step::kRecoveryTestRetries);
-    if (state.RetryCount == kLastRetry) {
+    const bool last_pass = steps_.Perform(Step::kRecoveryTestRetries, [&] { return state_.RetryCount == kLastRetry; });
+    if (last_pass) {
       RestartRun();
       return;
     }
-    run_.At(labels::kRecoveryCount, Step::kRecoveryCountRetry);
-    state.RetryCount += 1;
-    run_.At(labels::kRecoveryLoop, Step::kRecoveryNextPass);
+    steps_.Perform(Step::kRecoveryCountRetry, [&] { state_.RetryCount += 1; });
+    steps_.Perform(Step::kRecoveryNextPass, [] {});
   }
 }
 
 // Back to a clean state; only the generator, the screen, unread keys and
 // what stands on disk carry over.
 void Spotlight::RestartRun() {
-  run_.At(labels::kRecoveryTest, Step::kRestartCloseChannels);
-  run_.channels.CloseAllChannels();
-  run_.state = RunState{};
-  RecoveryArmed = false;
-  Recovering = false;
+  steps_.Perform(Step::kRestartCloseChannels, [&] { text_.channels.CloseAllChannels(); });
+  state_ = RunState{};
+  recovery_armed_ = false;
+  recovering_ = false;
   recorded_.reset();
 }
 
 // An ordinary end: nothing more is written.
 void Spotlight::EndRun() {
   recorded_.reset();
-  EndRunFromStopTrapping();
+  CloseAndExit();
 }
 
 // Ends the process. A failure from here on is reported, not trapped; the
 // report leaves the channel that failed closed, so this loop ends.
-void Spotlight::EndRunFromStopTrapping() {
-  RecoveryArmed = false;
+void Spotlight::CloseAndExit() {
+  recovery_armed_ = false;
   for (;;) {
     try {
-      run_.channels.CloseAllChannels();
+      text_.channels.CloseAllChannels();
       break;
     } catch (const RunError& failure) {
-      WriteFatalReport(failure);
+      WriteFatalReport(failure.number());
     }
   }
-  Console& console = run_.console;
+  Console& console = text_.console;
   if (recorded_ && !console.InputRedirected() && !console.OutputRedirected()) ClosingPrompt();
   console.Flush();
-  run_.platform.terminal.Restore();
-  run_.platform.process.Exit(0);
+  host_.terminal.Restore();
+  host_.process.Exit(0);
   std::abort();  // Exit never returns
 }
 
-void Spotlight::FatalReport(const RunError& failure) {
-  WriteFatalReport(failure);
-  EndRunFromStopTrapping();
+void Spotlight::FatalReport(int number) {
+  WriteFatalReport(number);
+  CloseAndExit();
 }
 
-void Spotlight::WriteFatalReport(const RunError& failure) {
-  recorded_ = RecordedFailure{failure, run_.label, run_.step};
-  run_.output.ResetTarget();
+void Spotlight::WriteFatalReport(int number) {
+  recorded_ = RecordedFailure{number, steps_.current()};
+  text_.output.ResetTarget();
   BeginNewLine();
-  run_.console.Write(FatalReportLine(*recorded_));
+  text_.console.Write(FatalReportLine(*recorded_).text());
   BeginNewLine();
 }
 
 // Moves to the start of a line unless the output already stands there.
 void Spotlight::BeginNewLine() {
-  if (run_.console.CellsUsed() > 0) run_.console.LineEnd();
+  if (text_.console.CellsUsed() > 0) text_.console.LineEnd();
 }
 
 void Spotlight::ClosingPrompt() {
-  Console& console = run_.console;
+  Console& console = text_.console;
   BeginNewLine();
   console.Write(kClosingPrompt);
   console.Flush();
-  run_.platform.clock.Pause(kClosingPromptPause);
+  host_.clock.Pause(kClosingPromptPause);
   console.DiscardKeys();
   console.WaitForKey();
   BeginNewLine();
@@ -212,7 +219,7 @@ void Spotlight::ClosingPrompt() {
 
 }  // namespace
 
-void RunSpotlight() { RunSpotlight(PosixPlatform()); }
+void RunSpotlight() { RunSpotlight(HostPlatform()); }
 
 void RunSpotlight(Platform& platform) {
   Spotlight spotlight(platform);

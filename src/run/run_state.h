@@ -1,14 +1,16 @@
-// The values that the steps of a run share. Every one of them lives for the
-// whole process; a restart of the run returns them all to 0 or empty.
+// The values of a run that outlive the step that set them. The run sequence
+// is the one place that reads and writes them; a restart returns them all
+// to 0 or empty. The members carry the names the sysop's documentation uses
+// for these values.
 #pragma once
 
 #include <string>
 
 namespace lumbrix {
 
-// The seven values of lumbrix.cfg, in the order of its lines.
+// Lines 2 to 7 of lumbrix.cfg, in the order of the file. Line 1, the
+// identification, is only tested, never kept.
 struct SpotlightConfig {
-  std::string IdentLine;
   float DirNumber = 0;
   std::string ListingPath;
   std::string BulletinPath;
@@ -19,13 +21,9 @@ struct SpotlightConfig {
 
 struct RunState {
   SpotlightConfig config;
-  float LineCount = 0;      // lines counted in the listing
-  float PickedLine = 0;     // the drawn line number
-  std::string CurrentLine;  // the listing line read last
-  float SkipTarget = 0;     // lines skipped before each candidate line
-  float EntryDone = 0;      // 1 once the entry's end has been read
-  std::string RecoveryKey;  // what the last key poll of a recovery pass gave
-  float RetryCount = 0;     // recovery passes since the last start or restart
+  float LineCount = 0;   // lines counted in the listing
+  float PickedLine = 0;  // the drawn line number
+  float RetryCount = 0;  // recovery passes since the last start or restart
 };
 
 // The channels the run uses, by job.

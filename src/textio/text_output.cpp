@@ -1,6 +1,5 @@
 #include "textio/text_output.h"
 
-#include <cstdio>
 #include <exception>
 #include <iterator>
 
@@ -71,21 +70,6 @@ void TextOutput::WriteText(std::string_view text) {
   int left = console_.Columns() - used;
   if (!text.empty() && used > 0 && std::ssize(text) > left) console_.LineEnd();
   console_.Write(text);
-}
-
-std::string Concat(std::string_view a, std::string_view b) {
-  if (a.size() + b.size() > kMaxStringLength) throw RunError(errors::kIllegalFunctionCall);
-  std::string joined;
-  joined.reserve(a.size() + b.size());
-  joined.append(a).append(b);
-  return joined;
-}
-
-std::string DateText(Clock& clock) {
-  ClockReading now = clock.Now();
-  char text[40];  // room for any int, though the clock gives four-digit years
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.month, now.day, now.year);
-  return text;
 }
 
 }  // namespace lumbrix

@@ -1,6 +1,6 @@
 // Print items: strings and numbers written to the console or to an output
 // channel, each ended by Continue or EndOfLine, with the fit rule on the
-// console. Also the number text form, string joining and the date text.
+// console.
 #pragma once
 
 #include <string>
@@ -14,9 +14,6 @@
 namespace lumbrix {
 
 enum class ItemEnding { Continue, EndOfLine };
-
-// The longest string the program holds.
-inline constexpr std::size_t kMaxStringLength = 32767;
 
 class TextOutput {
  public:
@@ -46,11 +43,5 @@ class TextOutput {
   Console& console_;
   int target_channel_ = kConsole;
 };
-
-// a followed by b; a result longer than 32,767 characters raises 5.
-std::string Concat(std::string_view a, std::string_view b);
-
-// Today's date as MM-DD-YYYY, read afresh at every call.
-std::string DateText(Clock& clock);
 
 }  // namespace lumbrix

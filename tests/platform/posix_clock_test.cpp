@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
-#include "platform/posix_parts.h"
+#include "platform/posix_factories.h"
 
 namespace lumbrix::posix {
 namespace {

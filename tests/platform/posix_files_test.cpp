@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/posix_parts.h"
+#include "platform/posix_factories.h"
 #include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 

@@ -45,7 +45,7 @@ std::string Describe(const InputRead& read) {
 // The probe: makes the real platform, writes one report line, then writes
 // every byte it reads as <hh> until "q" (exit) or the end of input ("end").
 [[noreturn]] void RunProbe() {
-  Platform& host = PosixPlatform();
+  Platform& host = HostPlatform();
   Terminal& terminal = host.terminal;
   const ScreenSize size = terminal.Size();
   std::string report = std::string("in=") + (terminal.InputIsConsole() ? "tty" : "redirected") +

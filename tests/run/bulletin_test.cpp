@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "run/text_layer.h"
 #include "support/fake_platform.h"
 #include "support/run_program.h"
 
@@ -9,26 +10,25 @@ namespace lumbrix {
 namespace {
 
 using testing::FakePlatform;
-using testing::ScreenRow;
 
 class BulletinTest : public ::testing::Test {
  protected:
-  BulletinTest() {
-    fake_.clock.Set(1996, 3, 5, 12, 0, 0, 50);
-    run_.state.config.BulletinPath = "SPOT.TXT";
-  }
+  BulletinTest() { fake_.clock.Set(1996, 3, 5, 12, 0, 0, 50); }
 
+  // The header written and closed; gives the bulletin file's bytes.
   std::string Header(const std::string& prefix, float dir_number, const std::string& suffix) {
-    run_.state.config.HeaderPrefix = prefix;
-    run_.state.config.HeaderSuffix = suffix;
-    run_.state.config.DirNumber = dir_number;
-    WriteBulletinHeader(run_);
-    run_.channels.CloseAllChannels();
+    SpotlightConfig config;
+    config.BulletinPath = "SPOT.TXT";
+    config.HeaderPrefix = prefix;
+    config.HeaderSuffix = suffix;
+    config.DirNumber = dir_number;
+    WriteBulletinHeader(config, text_.channels, text_.output, fake_.clock);
+    text_.channels.CloseAllChannels();
     return fake_.files.Content("SPOT.TXT");
   }
 
   FakePlatform fake_;
-  RunContext run_{fake_.platform};
+  TextLayer text_{fake_.platform};
 };
 
 TEST_F(BulletinTest, HeaderLinesOfTheWorkedExample) {
@@ -47,14 +47,7 @@ TEST_F(BulletinTest, HeaderNumberForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dir);
-    FakePlatform fake;
-    fake.clock.Set(1996, 3, 5, 12, 0, 0, 50);
-    RunContext run(fake.platform);
-    run.state.config.BulletinPath = "SPOT.TXT";
-    run.state.config.DirNumber = c.dir;
-    WriteBulletinHeader(run);
-    run.channels.CloseAllChannels();
-    EXPECT_EQ(fake.files.Content("SPOT.TXT"), std::string("\r\n") + c.expected_line + "\r\n\r\n");
+    EXPECT_EQ(Header("", c.dir, ""), std::string("\r\n") + c.expected_line + "\r\n\r\n");
   }
 }
 
@@ -65,28 +58,11 @@ TEST_F(BulletinTest, ALongPrefixStaysOnOneLine) {
   EXPECT_EQ(file.find(prefix), 2u);
 }
 
-TEST_F(BulletinTest, ReportRowsOfTheWorkedExample) {
-  run_.state.config.DirNumber = 12;
-  run_.state.PickedLine = 137;
-  ShowReport(run_);
-  const Screen& screen = run_.console.screen();
-  const char* rows[] = {"", "Lumbrix v1.0 - Written By Tessavane",
-                        "", "Skipping To Line Number : 137",
-                        "", "Dirs =  12",
-                        "", "File Spotlight For 03-05-1996 Can Be Located In Directory: 12",
-                        "", ""};
-  for (int row = 1; row <= 10; ++row) EXPECT_EQ(ScreenRow(screen, row), rows[row - 1]) << "row " << row;
-  EXPECT_EQ(screen.cursor_row(), 11);
-  EXPECT_EQ(screen.cursor_column(), 1);
-}
-
-TEST_F(BulletinTest, ReportAndHeaderReadTheDateAtEachUse) {
-  fake_.clock.Set(1996, 3, 5, 23, 59, 59, 99);
-  Header("", 1, "");
-  fake_.clock.Set(1996, 3, 6, 0, 0, 0, 0);
-  ShowReport(run_);
-  EXPECT_NE(fake_.files.Content("SPOT.TXT").find("03-05-1996"), std::string::npos);
-  EXPECT_EQ(ScreenRow(run_.console.screen(), 8), "File Spotlight For 03-06-1996 Can Be Located In Directory: 1");
+TEST_F(BulletinTest, TheChannelStaysOpenForTheEntry) {
+  SpotlightConfig config;
+  config.BulletinPath = "SPOT.TXT";
+  WriteBulletinHeader(config, text_.channels, text_.output, fake_.clock);
+  EXPECT_TRUE(text_.channels.IsOpen(kBulletinChannel));
 }
 
 }  // namespace

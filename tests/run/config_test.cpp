@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 
 #include "support/error_of.h"
 #include "support/fake_platform.h"
@@ -15,7 +16,7 @@ namespace {
 using testing::CrLfLines;
 using testing::FakePlatform;
 
-const std::string kIdent(ExpectedIdentLine);
+const std::string kIdent(kExpectedIdentLine);
 
 struct ConfigCase {
   const char* name;
@@ -23,30 +24,40 @@ struct ConfigCase {
   SpotlightConfig expected;
 };
 
+void PrintTo(const ConfigCase& c, std::ostream* out) { *out << c.name; }
+
+// The step on the fakes, with the channels and the screen it uses.
+struct ConfigReader {
+  FakePlatform fake;
+  ChannelTable channels{fake.files};
+  Console console{fake.terminal};
+  TextOutput output{channels, console};
+
+  std::optional<SpotlightConfig> Read() { return ReadConfig(channels, console, output); }
+};
+
 class ReadConfigTest : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(ReadConfigTest, ReadsTheSevenValues) {
   const ConfigCase& c = GetParam();
   SCOPED_TRACE(c.name);
-  FakePlatform fake;
-  fake.files.Add("lumbrix.cfg", c.file);
-  RunContext run(fake.platform);
-  ASSERT_TRUE(ReadConfig(run));
-  const SpotlightConfig& got = run.state.config;
-  EXPECT_EQ(got.IdentLine, c.expected.IdentLine);
+  ConfigReader reader;
+  reader.fake.files.Add("lumbrix.cfg", c.file);
+  std::optional<SpotlightConfig> read = reader.Read();
+  ASSERT_TRUE(read);
+  const SpotlightConfig& got = *read;
   EXPECT_EQ(got.DirNumber, c.expected.DirNumber);
   EXPECT_EQ(got.ListingPath, c.expected.ListingPath);
   EXPECT_EQ(got.BulletinPath, c.expected.BulletinPath);
   EXPECT_EQ(got.HeaderPrefix, c.expected.HeaderPrefix);
   EXPECT_EQ(got.HeaderSuffix, c.expected.HeaderSuffix);
   EXPECT_EQ(got.SkipOffset, c.expected.SkipOffset);
-  EXPECT_FALSE(run.channels.IsOpen(kConfigChannel));
+  EXPECT_FALSE(reader.channels.IsOpen(kConfigChannel));
 }
 
 const std::string kValid =
     CrLfLines({kIdent, "3", "C:\\BBS\\AREA3.LST", "C:\\BBS\\SPOTLITE.TXT", "\"Today's \"", "  (New Uploads)   ", "0"});
-const SpotlightConfig kValidValues{kIdent,          3, "C:\\BBS\\AREA3.LST", "C:\\BBS\\SPOTLITE.TXT", "Today's ",
-                                   "(New Uploads)", 0};
+const SpotlightConfig kValidValues{3, "C:\\BBS\\AREA3.LST", "C:\\BBS\\SPOTLITE.TXT", "Today's ", "(New Uploads)", 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ReadConfigTest,
@@ -58,25 +69,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfigCase{"no line end after the last value", kValid.substr(0, kValid.size() - 2), kValidValues},
                       ConfigCase{"identification in quotes and blanks",
                                  CrLfLines({"  \"" + kIdent + "\"  ", "3", "L", "B", "P", "S", "-2.5"}),
-                                 {kIdent, 3, "L", "B", "P", "S", -2.5f}},
+                                 {3, "L", "B", "P", "S", -2.5f}},
                       ConfigCase{"comma after the identification shifts every value up",
                                  CrLfLines({kIdent + ",7", "L", "B", "P", "S", "4", "never read"}),
-                                 {kIdent, 7, "L", "B", "P", "S", 4}},
+                                 {7, "L", "B", "P", "S", 4}},
                       ConfigCase{"comma inside a path splits it",
                                  CrLfLines({kIdent, "3", "C:\\A,B", "P", "S", "9th", "never read"}),
-                                 {kIdent, 3, "C:\\A", "B", "P", "S", 9}},
+                                 {3, "C:\\A", "B", "P", "S", 9}},
                       ConfigCase{"a blank ends a number",
                                  CrLfLines({kIdent, "3 7", "B", "P", "S", "x", "never read"}),
-                                 {kIdent, 3, "7", "B", "P", "S", 0}},
+                                 {3, "7", "B", "P", "S", 0}},
                       ConfigCase{"number then comma gives an empty text",
                                  CrLfLines({kIdent, "3,", "B", "P", "S", "5", "never read"}),
-                                 {kIdent, 3, "", "B", "P", "S", 5}},
+                                 {3, "", "B", "P", "S", 5}},
                       ConfigCase{"blanks before a word are dropped",
                                  CrLfLines({kIdent, "1", "L", "B", "  Word", "S", ""}),
-                                 {kIdent, 1, "L", "B", "Word", "S", 0}},
+                                 {1, "L", "B", "Word", "S", 0}},
                       ConfigCase{"number forms",
                                  CrLfLines({kIdent, "&H1F", "L", "B", "P", "S", "1.5E1"}),
-                                 {kIdent, 31, "L", "B", "P", "S", 15}}),
+                                 {31, "L", "B", "P", "S", 15}}),
     [](const ::testing::TestParamInfo<ConfigCase>& info) {
       std::string name;
       for (const char* c = info.param.name; *c != '\0'; ++c)
@@ -85,16 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ReadConfig, AShortFileFailsAtTheMissingValue) {
-  FakePlatform fake;
-  fake.files.Add("lumbrix.cfg", CrLfLines({kIdent, "3", "L", "B", "P", "S"}));
-  RunContext run(fake.platform);
-  EXPECT_EQ(testing::ErrorOf([&] { ReadConfig(run); }), 62);
+  ConfigReader reader;
+  reader.fake.files.Add("lumbrix.cfg", CrLfLines({kIdent, "3", "L", "B", "P", "S"}));
+  EXPECT_EQ(testing::ErrorOf([&] { reader.Read(); }), 62);
 }
 
 TEST(ReadConfig, AMissingFileIsFileNotFound) {
-  FakePlatform fake;
-  RunContext run(fake.platform);
-  EXPECT_EQ(testing::ErrorOf([&] { ReadConfig(run); }), 53);
+  ConfigReader reader;
+  EXPECT_EQ(testing::ErrorOf([&] { reader.Read(); }), 53);
 }
 
 TEST(ReadConfig, IdentificationMustMatchExactly) {
@@ -102,11 +111,10 @@ TEST(ReadConfig, IdentificationMustMatchExactly) {
   lower[0] = 'l';
   for (const std::string& first : {lower, kIdent + "x", kIdent.substr(1)}) {
     SCOPED_TRACE(first);
-    FakePlatform fake;
-    fake.files.Add("lumbrix.cfg", CrLfLines({first, "3", "L", "B", "P", "S", "0"}));
-    RunContext run(fake.platform);
-    EXPECT_FALSE(ReadConfig(run));
-    const Screen& screen = run.console.screen();
+    ConfigReader reader;
+    reader.fake.files.Add("lumbrix.cfg", CrLfLines({first, "3", "L", "B", "P", "S", "0"}));
+    EXPECT_FALSE(reader.Read());
+    const Screen& screen = reader.console.screen();
     EXPECT_EQ(testing::ScreenRow(screen, 1), "");
     EXPECT_EQ(testing::ScreenRow(screen, 2), "You Changed Line One In The Configuration File!");
     EXPECT_EQ(testing::ScreenRow(screen, 3), "");
@@ -116,10 +124,9 @@ TEST(ReadConfig, IdentificationMustMatchExactly) {
 }
 
 TEST(ReadConfig, LineFeedOnlyLinesRunIntoTheIdentification) {
-  FakePlatform fake;
-  fake.files.Add("lumbrix.cfg", kIdent + "\n3\nL\nB\nP\nS\n0\n");
-  RunContext run(fake.platform);
-  EXPECT_FALSE(ReadConfig(run));
+  ConfigReader reader;
+  reader.fake.files.Add("lumbrix.cfg", kIdent + "\n3\nL\nB\nP\nS\n0\n");
+  EXPECT_FALSE(reader.Read());
 }
 
 }  // namespace

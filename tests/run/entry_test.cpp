@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "run/run_state.h"
+#include "run/text_layer.h"
+#include "run/walk_rules.h"
 #include "support/fake_platform.h"
 #include "support/listing_builder.h"
 #include "textio/run_error.h"
@@ -26,21 +29,19 @@ class WalkTest : public ::testing::Test {
   // Runs the walk; gives what reached the bulletin file after the close.
   std::string Walk(const std::string& listing, float picked_line, float skip_offset) {
     fake_.files.Add("AREA.LST", listing);
-    run_.state.PickedLine = picked_line;
-    run_.state.config.SkipOffset = skip_offset;
-    run_.channels.OpenChannel("AREA.LST", kWalkChannel, ChannelMode::kInput);
-    run_.channels.OpenChannel("OUT.TXT", kBulletinChannel, ChannelMode::kOutput);
+    text_.channels.OpenChannel("AREA.LST", kWalkChannel, ChannelMode::kInput);
+    text_.channels.OpenChannel("OUT.TXT", kBulletinChannel, ChannelMode::kOutput);
     try {
-      end_ = ExtractEntry(run_);
+      end_ = ExtractEntry(picked_line, skip_offset, text_.channels, text_.output);
     } catch (const RunError& failure) {
       failure_ = failure.number();
     }
-    run_.channels.CloseAllChannels();
+    text_.channels.CloseAllChannels();
     return fake_.files.Content("OUT.TXT");
   }
 
   RedirectedFakes fake_;
-  RunContext run_{fake_.platform};
+  TextLayer text_{fake_.platform};
   std::optional<WalkEnd> end_;
   int failure_ = 0;
 };
@@ -51,7 +52,7 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-const std::string kCredit(CreditLine);
+const std::string kCredit(kCreditLine);
 
 TEST_F(WalkTest, CopiesTheEntryAndItsContinuationLines) {
   std::string out = Walk(testing::NineLineListing(), 4, 0);
@@ -61,7 +62,7 @@ TEST_F(WalkTest, CopiesTheEntryAndItsContinuationLines) {
                    std::string(32, ' ') + "for the whole family", std::string(32, ' ') + "of message bases", kCredit}));
   // The screen (here standard output) gets the same lines.
   EXPECT_EQ(fake_.terminal.output, "");  // not flushed yet
-  run_.console.Flush();
+  text_.console.Flush();
   EXPECT_EQ(fake_.terminal.output, out);
 }
 
@@ -96,7 +97,7 @@ TEST_F(WalkTest, SkippingPastTheEndFailsBeforeAnythingIsWritten) {
 TEST_F(WalkTest, ANegativeSkipTargetExaminesConsecutiveLines) {
   std::string listing = Lines({" one", " two", "ENTRY", ContinuationLine("more"), "NEXT"});
   EXPECT_EQ(Walk(listing, 1, -3), Lines({"ENTRY", std::string(32, ' ') + "more", kCredit}));
-  EXPECT_EQ(run_.state.SkipTarget, -2);
+  EXPECT_EQ(SkipTarget(1, -3), -2);
 }
 
 TEST_F(WalkTest, AFractionalSkipTargetSkipsItsWholePart) {

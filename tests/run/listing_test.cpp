@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "run/random.h"
+#include "support/error_of.h"
 #include "support/fake_platform.h"
 
 namespace lumbrix {
@@ -9,37 +13,14 @@ namespace {
 
 using testing::FakePlatform;
 
-TEST(TimeOfDay, FormsSecondsWithHundredthsInSinglePrecision) {
-  FakePlatform fake;
-  fake.clock.Set(1996, 3, 5, 12, 0, 0, 50);
-  EXPECT_EQ(TimeOfDay(fake.clock), 43200.5f);
-  fake.clock.Set(1996, 3, 5, 13, 45, 10, 33);
-  EXPECT_EQ(TimeOfDay(fake.clock), 49510.328125f);
-  fake.clock.Set(1996, 3, 5, 23, 59, 59, 99);
-  EXPECT_EQ(TimeOfDay(fake.clock), 86399.9921875f);
-}
-
-TEST(RandomGenerator, WorkedExampleFromAFreshProcess) {
-  std::uint32_t state = kInitialRandomState;
-  Reseed(state, 43200.5f);
-  EXPECT_EQ(state, 5829888u);
-  float value = NextRandom(state);
-  EXPECT_EQ(state, 13418435u);
-  EXPECT_FLOAT_EQ(value, 13418435.0f / 16777216.0f);
-}
-
-TEST(RandomGenerator, LowByteSurvivesTheReseed) {
-  std::uint32_t state = 13418435;  // low byte 195
-  Reseed(state, 43200.5f);
-  EXPECT_EQ(state, 5830083u);
-  NextRandom(state);
-  EXPECT_EQ(state, 12028282u);
-}
-
 struct PickCase {
   float line_count;
   float expected_pick;
 };
+
+void PrintTo(const PickCase& c, std::ostream* out) {
+  *out << "LineCount " << c.line_count << " draws " << c.expected_pick;
+}
 
 class PickLineTest : public ::testing::TestWithParam<PickCase> {};
 
@@ -48,10 +29,9 @@ TEST_P(PickLineTest, DrawsFromTheFrozenClock) {
   SCOPED_TRACE(::testing::Message() << "LineCount " << c.line_count);
   FakePlatform fake;
   fake.clock.Set(1996, 3, 5, 12, 0, 0, 50);
-  RunContext run(fake.platform);
-  run.state.LineCount = c.line_count;
-  PickLine(run);
-  EXPECT_EQ(run.state.PickedLine, c.expected_pick);
+  std::uint32_t random_state = kInitialRandomState;
+  StepTracker steps;
+  EXPECT_EQ(PickLine(c.line_count, random_state, fake.clock, steps), c.expected_pick);
 }
 
 // 100 lines: one draw gives 80. Two lines with a clock that stands still:
@@ -66,28 +46,53 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, PickLineTest,
 TEST(PickLine, RedrawsWithAFreshReseedEachTime) {
   FakePlatform fake;
   fake.clock.Set(1996, 3, 5, 12, 0, 0, 50);
-  RunContext run(fake.platform);
-  run.state.LineCount = 2;
-  PickLine(run);
-  EXPECT_EQ(run.state.PickedLine, 1);
+  std::uint32_t random_state = kInitialRandomState;
+  StepTracker steps;
+  EXPECT_EQ(PickLine(2, random_state, fake.clock, steps), 1);
   // Three draws ended at 8,332,885 (low byte 85); the unused draw reseeds
   // and advances once more.
   std::uint32_t expected = 8332885;
   Reseed(expected, 43200.5f);
   NextRandom(expected);
-  EXPECT_EQ(run.RandomState, expected);
+  EXPECT_EQ(random_state, expected);
+  EXPECT_EQ(steps.current(), Step::kSecondDraw);
 }
 
 TEST(PickLine, ARestartDrawsFromAMovedLowByte) {
   FakePlatform fake;
   fake.clock.Set(1996, 3, 5, 12, 0, 0, 50);
-  RunContext run(fake.platform);
-  run.state.LineCount = 100;
-  PickLine(run);
-  float first = run.state.PickedLine;
-  PickLine(run);
+  std::uint32_t random_state = kInitialRandomState;
+  StepTracker steps;
+  float first = PickLine(100, random_state, fake.clock, steps);
   EXPECT_EQ(first, 80);
-  EXPECT_NE(run.state.PickedLine, first);
+  EXPECT_NE(PickLine(100, random_state, fake.clock, steps), first);
+}
+
+// Carriage returns alone: each one ends an empty line, so n bytes are n lines.
+float CountOf(std::size_t lines) {
+  FakePlatform fake;
+  fake.files.Add("AREA.LST", std::string(lines, '\r'));
+  ChannelTable channels(fake.files);
+  float count = CountListing(channels, "AREA.LST");
+  EXPECT_FALSE(channels.IsOpen(2)) << lines << " lines";
+  return count;
+}
+
+TEST(CountListing, CountsLineReadsUpToTheEnd) {
+  EXPECT_EQ(CountOf(0), 0);
+  EXPECT_EQ(CountOf(9), 9);
+}
+
+TEST(CountListing, StopsGrowingAtTwoToTheTwentyFour) {
+  EXPECT_EQ(CountOf(16777215), 16777215.0f);
+  EXPECT_EQ(CountOf(16777216), 16777216.0f);
+  EXPECT_EQ(CountOf(16777216 + 1000), 16777216.0f);
+}
+
+TEST(CountListing, AMissingListingIsFileNotFound) {
+  FakePlatform fake;
+  ChannelTable channels(fake.files);
+  EXPECT_EQ(testing::ErrorOf([&] { CountListing(channels, "NONE.LST"); }), 53);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix_parts.h"
+#include "platform/posix_factories.h"
 #include "run/config.h"
 #include "support/fake_platform.h"
 #include "support/file_size_limit.h"
@@ -65,7 +65,7 @@ TEST_F(RealFilesRun, AFaultAtTheRecoveryCloseIsReportedUnderItsOwnMessage) {
   scratch_.Put("ONE.LST", "ONLY.ZIP   the one file\r\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    scratch_.Put("lumbrix.cfg", CrLfLines({ExpectedIdentLine, "7", "ONE.LST", c.bulletin, "", "", "0"}));
+    scratch_.Put("lumbrix.cfg", CrLfLines({kExpectedIdentLine, "7", "ONE.LST", c.bulletin, "", "", "0"}));
     fake_.terminal.output.clear();
     int status = -1;
     {

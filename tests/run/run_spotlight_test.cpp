@@ -24,7 +24,7 @@ const std::string kPass = "\r\n" + kLine1 + "\r\n" + kLine2 + "\r\n";
 
 std::string Config(int skip_offset, std::string_view dir_number = "12") {
   return CrLfLines(
-      {ExpectedIdentLine, dir_number, "AREA.LST", "SPOT.TXT", "\"== \"", "\" ==\"", std::to_string(skip_offset)});
+      {kExpectedIdentLine, dir_number, "AREA.LST", "SPOT.TXT", "\"== \"", "\" ==\"", std::to_string(skip_offset)});
 }
 
 const std::string kHeader = "\r\n== File In The Spotlight For 03-05-1996 Is In Directory : 12  ==\r\n\r\n";
@@ -127,7 +127,7 @@ TEST_F(RunTest, AWholeRunWritesTheBulletinAndTheScreen) {
   EXPECT_EQ(RunProgram(fake_), 0);
   std::string entry = testing::EntryLine("BLUEWAVE.ZIP   120044 02-11-96", "Offline mail reader") + "\r\n" +
                       std::string(32, ' ') + "for the whole family\r\n" + std::string(32, ' ') +
-                      "of message bases\r\n" + std::string(CreditLine) + "\r\n";
+                      "of message bases\r\n" + std::string(kCreditLine) + "\r\n";
   EXPECT_EQ(fake_.files.Content("SPOT.TXT"), kHeader + entry);
   EXPECT_EQ(fake_.terminal.output,
             "\r\nLumbrix v1.0 - Written By Tessavane\r\n\r\nSkipping To Line Number : 8 \r\n\r\n"
@@ -184,7 +184,7 @@ TEST_F(RunTest, AnEntryThatEndsTheListingFailsAndTheRestartDrawsAgain) {
   EXPECT_EQ(ConfigOpens(), 2);
   const std::string& bulletin = fake_.files.Content("SPOT.TXT");
   EXPECT_EQ(bulletin.substr(0, kHeader.size()), kHeader);
-  EXPECT_EQ(bulletin.substr(bulletin.size() - CreditLine.size() - 2), std::string(CreditLine) + "\r\n");
+  EXPECT_EQ(bulletin.substr(bulletin.size() - kCreditLine.size() - 2), std::string(kCreditLine) + "\r\n");
   EXPECT_EQ(Occurrences(fake_.terminal.output, "Skipping To Line Number : 8 "), 1);
 }
 

@@ -1,7 +1,7 @@
 // The channel table on the host's real files: the failures a sysop meets.
 #include <gtest/gtest.h>
 
-#include "platform/posix_parts.h"
+#include "platform/posix_factories.h"
 #include "support/error_of.h"
 #include "support/scratch_dir.h"
 #include "textio/channels.h"

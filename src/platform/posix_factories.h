@@ -1,4 +1,4 @@
-// The pieces of the POSIX host, each made in its own file. PosixPlatform()
+// The pieces of the POSIX host, each made in its own file. HostPlatform()
 // puts one of each together; tests make the files and the clock directly.
 #pragma once
 
