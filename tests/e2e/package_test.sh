@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package as a sysop gets it: scripts/package builds it from a
-# Release build, dpkg-deb unpacks it, and the unpacked binary runs on the
-# example file area shipped in its documentation, with standard input and
-# output redirected, under a frozen clock.
+# The Debian package as a sysop gets it: built from a Release build as
+# scripts/package builds it, unpacked by dpkg-deb, and the unpacked binary
+# run on the example file area shipped in its documentation, with standard
+# input and output redirected, under a frozen clock.
 source "$(dirname "$0")/lib.sh"
+: "${LUMBRIX_BUILD_DIR:?set LUMBRIX_BUILD_DIR to the build tree}"
 
-# Beside the test build, so that a second run builds only what changed.
-build="$(dirname "$LUMBRIX_BIN")/package"
-deb=$("$LUMBRIX_SOURCE_DIR/scripts/package" "$build" 2>"$SCRATCH/package.log") ||
-  { cat "$SCRATCH/package.log" >&2; fail "scripts/package failed"; }
-[ -f "$deb" ] || fail "scripts/package named no file: [$deb]"
+# Under the test build, so that a second run builds only what changed.
+build="$LUMBRIX_BUILD_DIR/package"
+deb=$("$LUMBRIX_SOURCE_DIR/scripts/lib/make_package.sh" "$build" "-DLUMBRIX_WERROR=${LUMBRIX_WERROR:-OFF}" \
+  2>"$SCRATCH/package.log") || { cat "$SCRATCH/package.log" >&2; fail "the package did not build"; }
+[ -f "$deb" ] || fail "the package build named no file: [$deb]"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 expect_eq "$(field Package)" "lumbrix" "Package"
