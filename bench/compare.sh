@@ -40,8 +40,6 @@ need() { command -v "$1" >/dev/null || { echo "compare.sh: needs $1 ($2)" >&2; e
 need awk mawk
 need shuf coreutils
 need /usr/bin/time "Debian package time"
-faketime_lib=$(find /usr/lib -name 'libfaketime.so.1' -path '*faketime*' 2>/dev/null | head -n 1)
-[ -n "$faketime_lib" ] || { echo "compare.sh: needs Debian package libfaketime" >&2; exit 1; }
 
 if [ -z "$binary" ]; then
   cmake -S "$root" -B "$root/build/compare" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -49,6 +47,9 @@ if [ -z "$binary" ]; then
   binary="$root/build/compare/lumbrix"
 fi
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+# The libfaketime of the binary's own architecture, not just the first found.
+source "$root/scripts/lib/faketime.sh"
+faketime_lib=$(faketime_library "$binary") || exit 1
 
 # /dev/shm keeps the listings in memory, so the figures are of the programs,
 # not of the disk. Room for both listings and a margin is asked for.

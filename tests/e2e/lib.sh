@@ -4,6 +4,7 @@ set -euo pipefail
 
 : "${LUMBRIX_BIN:?set LUMBRIX_BIN to the lumbrix binary}"
 : "${LUMBRIX_SOURCE_DIR:?set LUMBRIX_SOURCE_DIR to the source tree}"
+source "$LUMBRIX_SOURCE_DIR/scripts/lib/faketime.sh"
 
 # The program is built with AddressSanitizer; faketime is preloaded ahead of it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0"
@@ -77,11 +78,11 @@ SCRIPT
   echo "sh $SCRATCH/pane.sh"
 }
 
-# The words that run a program under a clock frozen at 1996-03-05 12:00:00.50 UTC.
+# The words that run program $1 (default $LUMBRIX_BIN) under a clock frozen
+# at 1996-03-05 12:00:00.50 UTC, with the libfaketime of its architecture.
 frozen_clock_launch() {
   local lib
-  lib=$(find /usr/lib -name 'libfaketime.so.1' -path '*faketime*' | head -n 1)
-  [ -n "$lib" ] || fail "libfaketime not found (install the faketime package)"
+  lib=$(faketime_library "${1:-$LUMBRIX_BIN}") || fail "no libfaketime to freeze the clock with"
   echo "env LD_PRELOAD=$lib FAKETIME='1996-03-05 12:00:00.50' TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1"
 }
 

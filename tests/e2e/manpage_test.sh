@@ -24,7 +24,8 @@ done
 area="$SCRATCH/area"
 mkdir "$area"
 cp "$LUMBRIX_SOURCE_DIR/examples/lumbrix.cfg" "$LUMBRIX_SOURCE_DIR/examples/AREA3.LST" "$area"
-(cd "$area" && eval "$(frozen_clock_launch)" '"$LUMBRIX_BIN"' </dev/null >stdout.txt)
+launch=$(frozen_clock_launch)
+(cd "$area" && eval "$launch" '"$LUMBRIX_BIN"' </dev/null >stdout.txt)
 groff -man -Tutf8 -P-cbou "$page" | cut -c15- | sed 's/ *$//' >"$SCRATCH/page.displays"
 sed 's/ *$//' "$LUMBRIX_SOURCE_DIR/README.md" >"$SCRATCH/readme.displays"
 for doc in page readme; do
