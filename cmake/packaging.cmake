@@ -2,19 +2,63 @@
 #
 #   cmake --install BUILD --prefix /usr/local
 #     bin/lumbrix
-#     share/man/man1/lumbrix.1
-#     share/doc/lumbrix/README.md
+#     share/man/man1/lumbrix.1.gz
+#     share/doc/lumbrix/README.md, copyright, changelog.gz
 #     share/doc/lumbrix/examples/lumbrix.cfg, AREA3.LST
 #
 # `cpack -G DEB` in a build directory makes lumbrix_1.0_<arch>.deb from the
-# same rules, installed under /usr; scripts/package does both steps.
+# same rules, installed under /usr; scripts/package does both steps. The
+# package is held to Debian's policy as lintian checks it (the package test
+# runs lintian): a machine-readable copyright file, a changelog, compressed
+# man pages, stripped programs.
+#
+# To ship another file, add an install rule here: install(TARGETS ...) for a
+# program, lumbrix_install_man_page() for a man page, install(FILES ...)
+# for anything else. CPack packs whatever is installed.
 include(GNUInstallDirs)
 
+# Debian wants man pages and changelogs compressed, and reproducibly:
+# gzip -9n leaves the file's name and time out of the result.
+set(LUMBRIX_COMPRESSED_DIR ${PROJECT_BINARY_DIR}/compressed)
+
+# Installs file `source` into `destination` compressed, as `name`.gz.
+function(lumbrix_install_compressed source destination name)
+  set(output ${LUMBRIX_COMPRESSED_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMBRIX_COMPRESSED_DIR}
+    COMMAND sh -c "gzip -9n <\"$0\" >\"$1\"" ${source} ${output}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER ${name} id)
+  add_custom_target(lumbrix_compress_${id} ALL DEPENDS ${output})
+  install(FILES ${output} DESTINATION ${destination})
+endfunction()
+
+# Installs man page `page` (say man/lumbrix.1) into the directory of its
+# section, compressed.
+function(lumbrix_install_man_page page)
+  get_filename_component(name ${page} NAME)
+  string(REGEX MATCH "[^.]+$" section ${name})
+  lumbrix_install_compressed(${page} ${CMAKE_INSTALL_MANDIR}/man${section} ${name})
+endfunction()
+
 install(TARGETS lumbrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/lumbrix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+lumbrix_install_man_page(${PROJECT_SOURCE_DIR}/man/lumbrix.1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# A package without a separate upstream version keeps its one changelog as
+# changelog.gz (a package with one would add changelog.Debian.gz).
+lumbrix_install_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR} changelog)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/lumbrix.cfg ${PROJECT_SOURCE_DIR}/examples/AREA3.LST
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# The changelog's latest entry names the version being packaged.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog LUMBRIX_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT LUMBRIX_CHANGELOG_TOP MATCHES "^lumbrix \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog starts with [${LUMBRIX_CHANGELOG_TOP}]; "
+                      "add an entry for version ${PROJECT_VERSION} on top")
+endif()
 
 set(CPACK_PACKAGE_NAME lumbrix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
