@@ -8,6 +8,7 @@
 #    since it is read twice: counted and walked to about line 13,418,000
 #    of 16,777,216, with the same peak within 1 MiB as a 1 MiB listing.
 source "$(dirname "$0")/lib.sh"
+skip_when_emulated "the peak resident size measured would be the emulator's, not the program's"
 : "${LUMBRIX_PLAIN_BIN:?set LUMBRIX_PLAIN_BIN to the binary without sanitizers}"
 
 GIB=$((1 << 30))

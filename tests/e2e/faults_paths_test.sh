@@ -49,6 +49,11 @@ expect_eq "$(count_in out.txt ' in line ')" "0" "/dev/full as the bulletin: fata
 # recovery's close writes the header. The binary without sanitizers runs
 # here, since their own checks need descriptors too.
 : "${LUMBRIX_PLAIN_BIN:?set LUMBRIX_PLAIN_BIN to the binary without sanitizers}"
+if [ -n "${LUMBRIX_EMULATOR:-}" ]; then
+  skip_part "no descriptor for the walk: the emulator needs descriptors of its own"
+  echo PASS
+  exit 0
+fi
 write_config AREA.LST SPOT.TXT
 status=0
 (

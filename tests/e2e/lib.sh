@@ -78,12 +78,25 @@ SCRIPT
   echo "sh $SCRATCH/pane.sh"
 }
 
-# The words that run program $1 (default $LUMBRIX_BIN) under a clock frozen
-# at 1996-03-05 12:00:00.50 UTC, with the libfaketime of its architecture.
+# The words that run program $1 (default the program under test: in a cross
+# build LUMBRIX_TARGET_BIN, not its launcher) under a clock frozen at $2
+# (default 1996-03-05 12:00:00.50) in UTC, with the libfaketime of its
+# architecture. A Windows program takes that of Wine, the x86-64 process
+# that runs it (the last word of LUMBRIX_EMULATOR).
 frozen_clock_launch() {
-  local lib
-  lib=$(faketime_library "${1:-$LUMBRIX_BIN}") || fail "no libfaketime to freeze the clock with"
-  echo "env LD_PRELOAD=$lib FAKETIME='1996-03-05 12:00:00.50' TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1"
+  local program=${1:-${LUMBRIX_TARGET_BIN:-$LUMBRIX_BIN}} lib
+  [ "$(head -c 2 "$program")" != MZ ] || program=${LUMBRIX_EMULATOR##* }
+  lib=$(faketime_library "$program") || fail "no libfaketime to freeze the clock with"
+  echo "env LD_PRELOAD=$lib FAKETIME='${2:-1996-03-05 12:00:00.50}' TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1"
+}
+
+# Under a cross build's emulator (qemu-user, Wine) a script that needs the
+# real kernel's view of the process skips itself: "skip_when_emulated REASON".
+skip_when_emulated() {
+  if [ -n "${LUMBRIX_EMULATOR:-}" ]; then
+    echo "SKIP: under ${LUMBRIX_EMULATOR%% *}: $*"
+    exit 77
+  fi
 }
 
 expect_eq() {

@@ -4,6 +4,7 @@
 # closing prompt waits. The program's next read of the keyboard meets the
 # end of its input, and the program ends instead of cycling for ever.
 source "$(dirname "$0")/lib.sh"
+skip_when_emulated "the signal dispositions in /proc are the emulator's, which keeps the program's to itself"
 
 cd "$SCRATCH"
 printf 'ONLY.ZIP   the one file\r\n' >ONE.LST

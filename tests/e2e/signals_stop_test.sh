@@ -3,6 +3,7 @@
 # shell as it was; fg takes it again, draws the screen anew, and ESC still
 # ends the program with status 0.
 source "$(dirname "$0")/lib.sh"
+skip_when_emulated "the job-control stop is taken by the emulator, not delivered to the program as the kernel does"
 
 cat >"$SCRATCH/record.sh" <<SCRIPT
 stty -g >"$SCRATCH/stty.before"

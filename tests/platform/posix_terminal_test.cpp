@@ -79,6 +79,26 @@ std::string ThisProgram() {
   return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
+// The words that start this program again: itself, or under a cross build's
+// emulator (qemu-user) the emulator's command line first, since the host
+// cannot run the binary directly. The first word is looked up on PATH.
+class ProbeCommand {
+ public:
+  ProbeCommand() {
+    std::istringstream emulator(std::getenv("LUMBRIX_EMULATOR") ? std::getenv("LUMBRIX_EMULATOR") : "");
+    for (std::string word; emulator >> word;) words_.push_back(word);
+    words_.push_back(ThisProgram());
+    for (std::string& word : words_) pointers_.push_back(word.data());
+    pointers_.push_back(nullptr);
+  }
+  const char* file() const { return words_.front().c_str(); }
+  char** argv() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> pointers_;
+};
+
 // The environment of this process plus the probe switch, ready for exec.
 class ProbeEnvironment {
  public:
@@ -140,12 +160,12 @@ class PosixTerminalRedirected : public ::testing::Test {
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const std::string program = ThisProgram();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const int failed = ::posix_spawn(&child.pid, program.c_str(), &actions, &attributes, argv, environment_.get());
+    ProbeCommand command;
+    const int failed =
+        ::posix_spawnp(&child.pid, command.file(), &actions, &attributes, command.argv(), environment_.get());
     posix_spawnattr_destroy(&attributes);
     if (failed != 0) child.pid = -1;
-    EXPECT_EQ(failed, 0) << "posix_spawn " << program;
+    EXPECT_EQ(failed, 0) << "posix_spawnp " << command.file();
   }
 
   // Runs the probe on `input` (nullptr: standard input closed) and returns
@@ -222,12 +242,11 @@ class TerminalProbe {
       ::close(master_);
     }
     const winsize size{.ws_row = 30, .ws_col = 100, .ws_xpixel = 0, .ws_ypixel = 0};
-    const std::string program = ThisProgram();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ProbeCommand command;
     char** environment = environment_.get();
     child_.pid = ::forkpty(&master_, nullptr, &found_, &size);
     if (child_.pid == 0) {
-      ::execve(argv[0], argv, environment);
+      ::execvpe(command.file(), command.argv(), environment);
       ::_exit(127);
     }
   }
