@@ -1,0 +1,35 @@
+#include "platform/windows_paths.h"
+
+#include <array>
+
+namespace lumbrix::windows {
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::wstring HostPath(std::string_view path) {
+  std::wstring wide;
+  wide.reserve(path.size());
+  for (char c : path) wide.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c)));
+  return wide;
+}
+
+std::string DosDeviceName(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string upper;
+  for (char c : name) upper.push_back(AsciiUpper(c));
+  static constexpr std::array<std::string_view, 4> kPlain = {"NUL", "CON", "AUX", "PRN"};
+  for (std::string_view device : kPlain) {
+    if (upper == device) return upper;
+  }
+  const bool numbered = upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+                        upper[3] >= '1' && upper[3] <= '9';
+  return numbered ? upper : std::string();
+}
+
+}  // namespace lumbrix::windows

@@ -1,0 +1,26 @@
+// The one real host of the process, put together on first use.
+#include "platform/windows_factories.h"
+
+namespace lumbrix {
+namespace {
+
+// Built in this order and torn down in reverse at exit: the process object
+// refers to the terminal, which gives the console back when destroyed.
+// Standard handles need no care here, unlike POSIX descriptors: a file the
+// program opens never takes the number of a missing standard handle.
+struct WindowsHost {
+  std::unique_ptr<FileSystem> files = windows::MakeFileSystem();
+  std::unique_ptr<Terminal> terminal = windows::MakeTerminal();
+  std::unique_ptr<Clock> clock = windows::MakeClock();
+  std::unique_ptr<Process> process = windows::MakeProcess(*terminal);
+  Platform platform{*files, *terminal, *clock, *process};
+};
+
+}  // namespace
+
+Platform& HostPlatform() {
+  static WindowsHost host;
+  return host.platform;
+}
+
+}  // namespace lumbrix
