@@ -32,10 +32,7 @@ std::string IdentityOf(HANDLE handle, const std::string& path) {
 class WindowsFileHandle : public FileHandle {
  public:
   WindowsFileHandle(HANDLE handle, std::string path)
-      : handle_(handle),
-        path_(std::move(path)),
-        type_(::GetFileType(handle)),
-        identity_(IdentityOf(handle_, path_)) {}
+      : handle_(handle), path_(std::move(path)), type_(::GetFileType(handle)), identity_(IdentityOf(handle_, path_)) {}
 
   ~WindowsFileHandle() override { ::CloseHandle(handle_); }
 
@@ -99,13 +96,12 @@ class WindowsFileSystem : public FileSystem {
   }
 
  private:
-  static std::unique_ptr<FileHandle> Open(const std::string& path, DWORD access, DWORD disposition,
-                                          const char* doing) {
+  static std::unique_ptr<FileHandle> Open(const std::string& path, DWORD access, DWORD disposition, const char* doing) {
     // Windows would cut the name at a zero byte and open another file.
     if (path.find('\0') != std::string::npos) throw FileError(ERROR_INVALID_NAME, {}, doing, path);
     const std::wstring host_path = HostPath(path);
-    const HANDLE handle = ::CreateFileW(host_path.c_str(), access, kShareMode, nullptr, disposition,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(host_path.c_str(), access, kShareMode, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw FileError(::GetLastError(), {}, doing, path);
     return std::make_unique<WindowsFileHandle>(handle, path);
   }

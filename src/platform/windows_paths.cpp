@@ -27,8 +27,8 @@ std::string DosDeviceName(std::string_view path) {
   for (std::string_view device : kPlain) {
     if (upper == device) return upper;
   }
-  const bool numbered = upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-                        upper[3] >= '1' && upper[3] <= '9';
+  const bool numbered =
+      upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' && upper[3] <= '9';
   return numbered ? upper : std::string();
 }
 
