@@ -15,6 +15,16 @@
 # To ship another file, add an install rule here: install(TARGETS ...) for a
 # program, lumbrix_install_man_page() for a man page, install(FILES ...)
 # for anything else. CPack packs whatever is installed.
+
+# The programs that every package ships, the Debian packages and the
+# Windows zip alike.
+set(LUMBRIX_SHIPPED_PROGRAMS lumbrix)
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging-windows.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 # Debian wants man pages and changelogs compressed, and reproducibly:
@@ -43,7 +53,7 @@ function(lumbrix_install_man_page page)
   lumbrix_install_compressed(${page} ${CMAKE_INSTALL_MANDIR}/man${section} ${name})
 endfunction()
 
-install(TARGETS lumbrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${LUMBRIX_SHIPPED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 lumbrix_install_man_page(${PROJECT_SOURCE_DIR}/man/lumbrix.1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -76,6 +86,11 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build names its target's architecture (cmake/toolchain-*.cmake);
+# CPack would take the build host's.
+if(LUMBRIX_DEB_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${LUMBRIX_DEB_ARCHITECTURE})
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -5,6 +5,7 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(LUMBRIX_TARGET_TRIPLET aarch64-linux-gnu)
 set(LUMBRIX_DEB_ARCHITECTURE arm64)
+set(LUMBRIX_TARGET_NAME arm64)  # scripts/package and scripts/test-cross call it so
 
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)

@@ -5,6 +5,7 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(LUMBRIX_TARGET_TRIPLET x86_64-w64-mingw32)
+set(LUMBRIX_TARGET_NAME windows)  # scripts/package and scripts/test-cross call it so
 
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)

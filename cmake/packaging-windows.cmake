@@ -1,0 +1,22 @@
+# The Windows zip, from a mingw-w64 build (cmake/toolchain-x86_64-w64-mingw32.cmake):
+#
+#   lumbrix-1.0-windows-x64.zip
+#     lumbrix-1.0-windows-x64/lumbrix.exe          needs no DLL but the system's
+#     lumbrix-1.0-windows-x64/README.md            with the section for Windows
+#     lumbrix-1.0-windows-x64/examples/lumbrix.cfg, AREA3.LST
+#
+# `cpack -G ZIP` in the build directory makes it; scripts/package windows
+# does both steps. The programs are LUMBRIX_SHIPPED_PROGRAMS (packaging.cmake).
+install(TARGETS ${LUMBRIX_SHIPPED_PROGRAMS} RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/lumbrix.cfg ${PROJECT_SOURCE_DIR}/examples/AREA3.LST
+        DESTINATION examples)
+
+set(CPACK_PACKAGE_NAME lumbrix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Tessavane")
+set(CPACK_PACKAGE_FILE_NAME lumbrix-${PROJECT_VERSION}-windows-x64)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
