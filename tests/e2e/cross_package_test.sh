@@ -7,12 +7,12 @@
 # with standard input and output redirected under a frozen clock, and gives
 # the build host's bytes.
 source "$(dirname "$0")/lib.sh"
-: "${LUMBRIX_TARGET_NAME:?set LUMBRIX_TARGET_NAME to the cross build's target (arm64, windows)}"
-: "${LUMBRIX_REFERENCE_BIN:?set LUMBRIX_REFERENCE_BIN to the build host\'s lumbrix}"
+: "${LUMBRIX_TARGET_NAME:?set LUMBRIX_TARGET_NAME to the target of the cross build (arm64, windows)}"
+: "${LUMBRIX_REFERENCE_BIN:?set LUMBRIX_REFERENCE_BIN to the lumbrix of the build host}"
 [ -n "${LUMBRIX_EMULATOR:-}" ] || { echo "SKIP: not a cross build"; exit 77; }
 
 : "${LUMBRIX_BUILD_DIR:?set LUMBRIX_BUILD_DIR to the build tree}"
-: "${LUMBRIX_TOOLCHAIN_FILE:?set LUMBRIX_TOOLCHAIN_FILE to the cross build's toolchain file}"
+: "${LUMBRIX_TOOLCHAIN_FILE:?set LUMBRIX_TOOLCHAIN_FILE to the toolchain file of the cross build}"
 
 # Under the test build, so that a second run builds only what changed.
 made=$("$LUMBRIX_SOURCE_DIR/scripts/lib/make_package.sh" "$LUMBRIX_BUILD_DIR/package" \

@@ -8,7 +8,7 @@
 # that runs off the end (recovery), a missing listing, a changed first
 # line, letter case that differs from the disk and the PC character set.
 source "$(dirname "$0")/lib.sh"
-: "${LUMBRIX_REFERENCE_BIN:?set LUMBRIX_REFERENCE_BIN to the build host\'s lumbrix}"
+: "${LUMBRIX_REFERENCE_BIN:?set LUMBRIX_REFERENCE_BIN to the lumbrix of the build host}"
 
 CLOCKS=(
   '1996-03-05 12:00:00.50'
