@@ -69,10 +69,15 @@ DosPath SplitDosPath(std::string_view path) {
 }
 
 std::string MapDosPath(std::string_view path, const std::string& base) {
+  return MapDosPathNoting(path, base).host_path;
+}
+
+MappedPath MapDosPathNoting(std::string_view path, const std::string& base) {
   const DosPath split = SplitDosPath(path);
   std::string current = split.absolute ? std::string{"/"} : base;
-  if (split.components.empty()) return current.empty() ? std::string{"."} : current;
+  if (split.components.empty()) return {current.empty() ? std::string{"."} : current, {}, {}};
 
+  MappedPath mapped;
   bool matching = true;
   for (const std::string& name : split.components) {
     std::string next = Join(current, name);
@@ -81,13 +86,16 @@ std::string MapDosPath(std::string_view path, const std::string& base) {
         next = Join(current, *match);
       } else {
         matching = false;  // nothing below a missing name can match either
+        mapped.missing_name = name;
+        mapped.missing_in = current.empty() ? std::string{"."} : current;
       }
     }
     current = std::move(next);
   }
   // Kept so that the host, too, refuses a file where a directory is named.
   if (split.trailing_separator) current += '/';
-  return current;
+  mapped.host_path = std::move(current);
+  return mapped;
 }
 
 bool ParentDirectoryExists(const std::string& host_path) {

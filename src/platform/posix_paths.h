@@ -28,6 +28,16 @@ DosPath SplitDosPath(std::string_view path);
 // the program gave it.
 std::string MapDosPath(std::string_view path, const std::string& base = {});
 
+// MapDosPath's result together with where the match stopped: the first
+// component, as written, that matched no name (empty when all did) and the
+// host directory in which it was looked for.
+struct MappedPath {
+  std::string host_path;
+  std::string missing_name;
+  std::string missing_in;
+};
+MappedPath MapDosPathNoting(std::string_view path, const std::string& base = {});
+
 // True when the directory that would hold `host_path` exists.
 bool ParentDirectoryExists(const std::string& host_path);
 

@@ -1,5 +1,6 @@
 #include "textio/channel_readers.h"
 
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -252,6 +253,33 @@ void TakeLine(Channel& in, Line& line) {
 std::string ReadLineFrom(Channel& in) {
   std::string line;
   TakeLine(in, line);
+  return line;
+}
+
+namespace {
+
+// Where a line's bytes go when only its head and length are kept.
+struct HeadOnly {
+  LineHead& line;
+  void append(const char* bytes, std::size_t size) {
+    if (line.length < kLineHeadSize) {
+      const std::size_t kept = std::min(size, kLineHeadSize - line.length);
+      std::copy_n(bytes, kept, line.head.begin() + static_cast<std::ptrdiff_t>(line.length));
+    }
+    line.length += size;
+  }
+  void push_back(char byte) {
+    if (line.length < kLineHeadSize) line.head[line.length] = byte;
+    ++line.length;
+  }
+};
+
+}  // namespace
+
+LineHead ReadLineHeadFrom(Channel& in) {
+  LineHead line;
+  HeadOnly sink{line};
+  TakeLine(in, sink);
   return line;
 }
 

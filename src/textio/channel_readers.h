@@ -6,6 +6,7 @@
 #include <string>
 
 #include "textio/channel_stream.h"
+#include "textio/line_head.h"
 
 namespace lumbrix {
 
@@ -15,6 +16,10 @@ namespace lumbrix {
 std::string ReadTextFieldFrom(Channel& in);
 float ReadNumberFieldFrom(Channel& in);
 std::string ReadLineFrom(Channel& in);
+
+// Takes exactly the bytes ReadLineFrom would, with the same failures, and
+// keeps only the line's head and length.
+LineHead ReadLineHeadFrom(Channel& in);
 // Takes exactly the bytes that up to `most` ReadLineFrom calls would, each
 // made only while the data has not ended, and keeps none of them. Gives the
 // number of lines taken; raises what those reads would, at the same place.

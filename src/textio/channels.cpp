@@ -76,6 +76,8 @@ float ChannelTable::ReadNumberField(int channel) { return ReadNumberFieldFrom(In
 
 std::string ChannelTable::ReadLine(int channel) { return ReadLineFrom(InputChannel(channel)); }
 
+LineHead ChannelTable::ReadLineHead(int channel) { return ReadLineHeadFrom(InputChannel(channel)); }
+
 void ChannelTable::SkipLines(int channel, std::size_t count) {
   if (count == 0) return;  // no read, so nothing to fail
   if (SkipLinesFrom(InputChannel(channel), count) < count) throw RunError(errors::kInputPastEndOfFile);

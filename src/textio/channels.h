@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "textio/line_head.h"
 
 namespace lumbrix {
 
@@ -44,6 +45,9 @@ class ChannelTable {
   float ReadNumberField(int channel);
   // The next whole line, up to a carriage return or the end of the data.
   std::string ReadLine(int channel);
+  // The same read as ReadLine, keeping only the line's length and its
+  // bytes up to column 32 (a scan of a long listing builds no text).
+  LineHead ReadLineHead(int channel);
   // Reads past the next `count` whole lines as that many ReadLine calls
   // would, keeping none: the same bytes taken, the same failures at the
   // same place (62 when the data ends first, 5 for a line past the limit).

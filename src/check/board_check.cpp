@@ -1,0 +1,93 @@
+#include "check/board_check.h"
+
+#include <algorithm>
+
+#include "check/bulletin_check.h"
+#include "check/config_check.h"
+#include "check/draw_simulation.h"
+#include "check/listing_check.h"
+
+namespace lumbrix::check {
+namespace {
+
+bool HasFault(const std::vector<Finding>& findings) {
+  return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::kFault; });
+}
+
+std::string Percent(std::size_t part, std::size_t whole) {
+  if (whole == 0) return "0%";
+  const double share = 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+  const long rounded = static_cast<long>(share + 0.5);
+  if (rounded == 0 && part > 0) return "<1%";
+  if (rounded == 100 && part < whole) return ">99%";
+  return std::to_string(rounded) + "%";
+}
+
+// Puts the texts of the listed lines in, with one more read of the listing.
+void NameListedLines(FileSystem& files, const std::string& path, DrawFacts& draws) {
+  std::vector<std::size_t> wanted;
+  for (const ListedLine& l : draws.unreachable_lines) wanted.push_back(l.line);
+  for (const ListedLine& l : draws.most_likely) wanted.push_back(l.line);
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  const std::vector<std::string> texts = ReadListedLines(files, path, wanted);
+  auto text_of = [&](std::size_t line) {
+    return texts[static_cast<std::size_t>(std::lower_bound(wanted.begin(), wanted.end(), line) - wanted.begin())];
+  };
+  for (ListedLine& l : draws.unreachable_lines) l.text = text_of(l.line);
+  for (ListedLine& l : draws.most_likely) l.text = text_of(l.line);
+}
+
+void Judge(CheckReport& report) {
+  auto fails = [&](const char* part) {
+    report.status = kEveryRunFails;
+    report.verdict = std::string("Every run fails: ") + part + ".";
+  };
+  if (HasFault(report.config.findings) || !report.config.config) return fails("lumbrix.cfg is not right");
+  if (report.listing && HasFault(report.listing->findings)) return fails("the listing cannot be counted");
+  if (report.bulletin && HasFault(report.bulletin->findings)) return fails("the bulletin cannot be written");
+  if (!report.draws) return fails("the listing cannot be counted");
+  const DrawFacts& d = *report.draws;
+  if (d.entry == 0) return fails("no draw leads to an entry");
+  const std::size_t failing = d.total - d.entry;
+  if (failing == 0) {
+    report.status = kEveryRunSucceeds;
+    report.verdict = "Every draw writes an entry: every run gives a spotlight.";
+    return;
+  }
+  report.status = kSomeDrawsFail;
+  report.verdict = std::to_string(failing) + " of " + std::to_string(d.total) + " draws (" +
+                   Percent(failing, d.total) + ") give no spotlight";
+  if (d.past_end() > 0) {
+    report.verdict += "; " + std::to_string(d.past_end()) + " go into recovery and draw again only if standard "
+                      "input gives a key";
+  }
+  if (d.header_only > 0) report.verdict += "; " + std::to_string(d.header_only) + " leave the header alone";
+  report.verdict += ".";
+}
+
+}  // namespace
+
+std::string SharePercent(std::size_t part, std::size_t whole) { return Percent(part, whole); }
+
+CheckReport CheckBoard(FileSystem& files, PathInspector& paths) {
+  CheckReport report;
+  report.directory = paths.CurrentDirectory();
+  report.config = CheckConfig(files, paths);
+  if (report.config.config) {
+    const SpotlightConfig& config = *report.config.config;
+    ListingTable table;
+    report.listing = CheckListing(files, paths, config.ListingPath, table);
+    const std::string listing_host =
+        report.listing->host.kind == PathKind::kFile ? report.listing->host.host_path : std::string{};
+    report.bulletin = CheckBulletin(paths, config.BulletinPath, listing_host);
+    if (report.listing->counted) {
+      report.draws = FollowEveryDraw(table, report.listing->line_count, config.SkipOffset);
+      NameListedLines(files, config.ListingPath, *report.draws);
+    }
+  }
+  Judge(report);
+  return report;
+}
+
+}  // namespace lumbrix::check

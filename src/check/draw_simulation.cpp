@@ -1,0 +1,118 @@
+#include "check/draw_simulation.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "check/walk_rules_shared.h"
+
+namespace lumbrix::check {
+namespace {
+
+constexpr std::size_t kListed = 5;  // lines named in each list
+constexpr std::uint8_t kCountStep = 8;  // the counter lives above the mark bits
+constexpr std::uint8_t kCountFull = 0xF8;
+
+// How often each line is written as the entry: a small counter in the
+// line's byte, and a map for the few lines that outgrow it.
+class EntryCounts {
+ public:
+  explicit EntryCounts(ListingTable& table) : marks_(table.marks) {
+    for (std::uint8_t& byte : marks_) byte &= kMarkBits;
+  }
+  void Add(std::size_t line) {
+    std::uint8_t& byte = marks_[line - 1];
+    if ((byte & kCountFull) != kCountFull) {
+      byte = static_cast<std::uint8_t>(byte + kCountStep);
+    } else {
+      ++more_[line];
+    }
+  }
+  std::size_t Of(std::size_t line) const {
+    const std::size_t counted = marks_[line - 1] >> 3;
+    if (counted < (kCountFull >> 3)) return counted;
+    const auto extra = more_.find(line);
+    return counted + (extra == more_.end() ? 0 : extra->second);
+  }
+
+ private:
+  std::vector<std::uint8_t>& marks_;
+  std::unordered_map<std::size_t, std::size_t> more_;
+};
+
+}  // namespace
+
+Walk FollowWalk(const ListingTable& table, std::size_t skip) {
+  const std::size_t lines = table.lines;
+  const std::size_t known = table.marks.size();
+  std::size_t taken = 0;  // lines read so far
+  for (;;) {
+    if (taken == lines) return {WalkOutcome::kHeaderOnly};
+    if (skip > lines - taken) return {WalkOutcome::kPastEndInSkip};
+    taken += skip;
+    if (taken == lines) return {WalkOutcome::kPastEndAtCandidate};
+    ++taken;
+    if (taken > known) return {WalkOutcome::kBeyondCount};
+    if ((table.marks[taken - 1] & kBlankStart) != 0) continue;
+    // The copy ends at the first line after the entry without a bar in
+    // column 32; with none left, its read runs past the end.
+    if (table.last_non_continuation > taken) return {WalkOutcome::kEntry, taken};
+    if (lines > known) return {WalkOutcome::kBeyondCount};
+    return {WalkOutcome::kPastEndInCopy};
+  }
+}
+
+DrawFacts FollowEveryDraw(ListingTable& table, float line_count, float skip_offset) {
+  DrawFacts facts;
+  facts.first = 1;
+  facts.last = line_count >= 2 ? static_cast<std::size_t>(line_count) - 1 : 1;
+  facts.total = facts.last;
+
+  EntryCounts counts(table);
+  // A draw's walk depends only on its skip, which grows with the draw:
+  // draws that share a skip come one after another and share the walk.
+  std::size_t last_skip = 0;
+  Walk walk;
+  for (std::size_t draw = facts.first; draw <= facts.last; ++draw) {
+    const float target = static_cast<float>(draw) + skip_offset;
+    const std::size_t skip = SkipCount(target);
+    if (draw == facts.first || skip != last_skip) walk = FollowWalk(table, skip);
+    last_skip = skip;
+    switch (walk.outcome) {
+      case WalkOutcome::kEntry:
+        ++facts.entry;
+        if ((table.marks[walk.entry_line - 1] & kBlankOrRule) != 0) ++facts.blank_or_rule;
+        counts.Add(walk.entry_line);
+        break;
+      case WalkOutcome::kHeaderOnly: ++facts.header_only; break;
+      case WalkOutcome::kPastEndInSkip: ++facts.past_end_in_skip; break;
+      case WalkOutcome::kPastEndAtCandidate: ++facts.past_end_at_candidate; break;
+      case WalkOutcome::kPastEndInCopy: ++facts.past_end_in_copy; break;
+      case WalkOutcome::kBeyondCount: ++facts.beyond_count; break;
+    }
+    if (walk.outcome != WalkOutcome::kEntry && facts.failing.size() < kListed) facts.failing.push_back(draw);
+  }
+
+  // The entry lines: those a candidate stops at, less blank and rule lines.
+  std::vector<ListedLine> top;
+  for (std::size_t line = 1; line <= table.marks.size(); ++line) {
+    if ((table.marks[line - 1] & (kBlankStart | kBlankOrRule)) != 0) continue;
+    ++facts.file_entries;
+    const std::size_t written = counts.Of(line);
+    if (written == 0) {
+      ++facts.unreachable;
+      if (facts.unreachable_lines.size() < kListed) facts.unreachable_lines.push_back({line, {}, 0});
+      continue;
+    }
+    // The most often written, the earlier line first among equals.
+    const ListedLine candidate{line, {}, written};
+    auto later = std::find_if(top.begin(), top.end(), [&](const ListedLine& l) { return l.draws < written; });
+    if (top.size() < kListed || later != top.end()) {
+      top.insert(later, candidate);
+      if (top.size() > kListed) top.pop_back();
+    }
+  }
+  facts.most_likely = std::move(top);
+  return facts;
+}
+
+}  // namespace lumbrix::check

@@ -1,0 +1,116 @@
+#include "check/listing_check.h"
+
+#include "textio/channels.h"
+#include "textio/run_error.h"
+
+namespace lumbrix::check {
+namespace {
+
+constexpr int kChannel = 2;
+
+std::string Failure(const RunError& failure) {
+  return "error " + std::to_string(failure.number()) + " \"" + std::string(failure.message()) + "\"";
+}
+
+std::string Lines(std::size_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
+
+// What the line ends found do to the count.
+void DiagnoseLineEnds(ListingFacts& facts) {
+  const LineEnds& ends = facts.ends;
+  const std::size_t editor_lines = ends.cr_lf + ends.cr_alone + ends.lf_alone + (ends.unended_last ? 1 : 0);
+  if (ends.lf_alone == 0) return;
+  if (ends.cr_lf + ends.cr_alone == 0) {
+    facts.findings.push_back({Severity::kFault,
+                              "The lines end with a line feed alone (Unix line ends). lumbrix ends a line only at a "
+                              "carriage return, so it sees the whole file as one line; convert it with: "
+                              "sed -i 's/\\r*$/\\r/' FILE."});
+    return;
+  }
+  facts.findings.push_back(
+      {Severity::kWarning, "Mixed line ends: " + Lines(ends.lf_alone) +
+                               " end with a line feed alone, and each runs on into the line after it, so lumbrix "
+                               "counts " + Lines(facts.lines_read) + " where an editor shows " +
+                               std::to_string(editor_lines) + "; convert with: sed -i 's/\\r*$/\\r/' FILE."});
+}
+
+}  // namespace
+
+ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::string& path, ListingTable& table) {
+  ListingFacts facts;
+  facts.path = path;
+  facts.host = paths.Inspect(path);
+
+  ChannelTable channels(files);
+  try {
+    channels.OpenChannel(path, kChannel, ChannelMode::kInput);
+  } catch (const RunError& failure) {
+    std::string text = "The listing cannot be opened: " + Failure(failure);
+    if (!facts.host.missing_name.empty()) {
+      text += "; \"" + facts.host.missing_name + "\" does not exist in " + facts.host.missing_in;
+    } else if (!facts.host.reason.empty()) {
+      text += " (" + facts.host.reason + ")";
+    }
+    facts.findings.push_back({Severity::kFault, text + "."});
+    return facts;
+  }
+  try {
+    ScanListing(channels, kChannel, table);
+    facts.counted = true;
+  } catch (const RunError& failure) {
+    std::string text = "The count fails at line " + std::to_string(table.lines + 1) + " with " + Failure(failure);
+    if (failure.number() == errors::kIllegalFunctionCall) {
+      text += ": the line is longer than 32,766 bytes, the most lumbrix reads as one line";
+    }
+    facts.findings.push_back({Severity::kFault, text + "."});
+  }
+  facts.lines_read = table.lines;
+  facts.line_count = static_cast<float>(std::min(table.lines, kLineCap));
+  try {
+    channels.CloseAllChannels();
+  } catch (const RunError&) {
+    // An input channel has nothing to write out.
+  }
+
+  try {
+    auto file = files.OpenForRead(path);
+    ScanLineEnds(*file, facts.ends, facts.mark);
+  } catch (const PlatformError&) {
+    // The count has said what matters.
+  }
+  if (facts.mark) {
+    facts.mark->line = table.lines;
+    if (facts.mark->hidden_lines > 0) {
+      facts.findings.push_back({Severity::kWarning, "A byte 26 (end-of-file mark) at byte " +
+                                                        std::to_string(facts.mark->offset) + " ends the data: the " +
+                                                        Lines(facts.mark->hidden_lines) +
+                                                        " after it are never counted or drawn."});
+    }
+  }
+  DiagnoseLineEnds(facts);
+  if (facts.lines_read > kLineCap) {
+    facts.findings.push_back({Severity::kWarning, "The listing has more than 16,777,216 lines; the count stops "
+                                                  "there, and no draw starts beyond it."});
+  }
+  return facts;
+}
+
+std::vector<std::string> ReadListedLines(FileSystem& files, const std::string& path,
+                                         const std::vector<std::size_t>& lines) {
+  std::vector<std::string> texts(lines.size());
+  ChannelTable channels(files);
+  try {
+    channels.OpenChannel(path, kChannel, ChannelMode::kInput);
+    std::size_t at = 0;  // lines read so far
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      channels.SkipLines(kChannel, lines[i] - 1 - at);
+      texts[i] = channels.ReadLine(kChannel);
+      at = lines[i];
+    }
+    channels.CloseAllChannels();
+  } catch (const RunError&) {
+    // The lines not read stay empty.
+  }
+  return texts;
+}
+
+}  // namespace lumbrix::check

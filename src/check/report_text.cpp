@@ -1,0 +1,215 @@
+#include "check/report_text.h"
+
+#include "check/board_check.h"
+#include "check/visible_bytes.h"
+#include "version.h"
+
+namespace lumbrix::check {
+namespace {
+
+class Page {
+ public:
+  void Line(const std::string& text = {}) { out_ += Clipped(text, kReportWidth) + "\n"; }
+
+  // `text` in lines of at most 80 columns, the first starting with `first`
+  // and the rest indented as deep. Words longer than a line are cut.
+  void Wrapped(const std::string& first, const std::string& text) {
+    const std::string indent(Columns(first), ' ');
+    std::string line = first;
+    std::size_t used = Columns(first);
+    bool empty = true;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find(' ', start);
+      if (end == std::string::npos) end = text.size();
+      std::string word = text.substr(start, end - start);
+      start = end + 1;
+      if (word.empty()) continue;
+      while (Columns(word) > kReportWidth - indent.size()) {
+        if (!empty) Flush(line, used, indent, empty);
+        const std::string head = Clipped(word, kReportWidth - indent.size());
+        // Cut by columns: the head without its dots, then the rest.
+        std::size_t cut = head.size() - 3;
+        line += word.substr(0, cut);
+        word = word.substr(cut);
+        used = kReportWidth;
+        empty = false;
+        Flush(line, used, indent, empty);
+      }
+      if (!empty && used + 1 + Columns(word) > kReportWidth) Flush(line, used, indent, empty);
+      if (!empty) {
+        line += ' ';
+        ++used;
+      }
+      line += word;
+      used += Columns(word);
+      empty = false;
+    }
+    if (!empty || line != indent) out_ += line + "\n";
+  }
+
+  std::string Take() { return std::move(out_); }
+
+ private:
+  void Flush(std::string& line, std::size_t& used, const std::string& indent, bool& empty) {
+    out_ += line + "\n";
+    line = indent;
+    used = indent.size();
+    empty = true;
+  }
+
+  std::string out_;
+};
+
+const char* Mark(Severity severity) {
+  switch (severity) {
+    case Severity::kFault: return "  ! ";
+    case Severity::kWarning: return "  * ";
+    case Severity::kNote: return "  - ";
+  }
+  return "  - ";
+}
+
+void Findings(Page& page, const std::vector<Finding>& findings) {
+  for (const Finding& f : findings) page.Wrapped(Mark(f.severity), f.text);
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  while (Columns(text) < width) text += ' ';
+  return text;
+}
+
+std::string Count(std::size_t n, std::size_t width = 6) {
+  std::string text = std::to_string(n);
+  return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
+void HostPath(Page& page, const PathFacts& host) {
+  if (!host.host_path.empty()) page.Wrapped("  host path  ", host.host_path);
+}
+
+void ConfigSection(Page& page, const ConfigFacts& config) {
+  page.Wrapped("lumbrix.cfg  ", config.host.host_path.empty() ? "lumbrix.cfg" : config.host.host_path);
+  for (const ConfigValue& v : config.values) {
+    const std::string label = "  " + std::to_string(v.line) + " " + Padded(v.name, 14);
+    if (v.number) {
+      page.Line(label + NumberShown(v.value));
+      continue;
+    }
+    std::string shown = VisibleQuoted(v.text);
+    const std::size_t room = kReportWidth - Columns(label);
+    if (Columns(shown) > room) {
+      const std::string bytes = " (" + std::to_string(v.text.size()) + " bytes)";
+      shown = Clipped(shown, room - bytes.size()) + bytes;
+    }
+    page.Line(label + shown);
+  }
+  Findings(page, config.findings);
+}
+
+std::string LineEndsText(const ListingFacts& listing) {
+  const LineEnds& e = listing.ends;
+  std::string text;
+  auto add = [&](std::size_t n, const char* what) {
+    if (n == 0) return;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(n) + " " + what;
+  };
+  add(e.cr_lf, "CR LF");
+  add(e.cr_alone, "CR alone");
+  add(e.lf_alone, "LF alone");
+  if (text.empty()) text = "none";
+  const int kinds = (e.cr_lf > 0) + (e.cr_alone > 0) + (e.lf_alone > 0);
+  if (kinds > 1) text += " (mixed)";
+  if (e.unended_last) text += "; the last line has no line end";
+  return text;
+}
+
+void ListingSection(Page& page, const ListingFacts& listing) {
+  page.Line();
+  page.Wrapped("Listing  ", VisibleQuoted(listing.path));
+  HostPath(page, listing.host);
+  if (listing.counted) {
+    std::string lines = std::to_string(listing.lines_read) + (listing.lines_read == 1 ? " line" : " lines");
+    page.Wrapped("  ", lines + " counted (LineCount " + NumberShown(listing.line_count) + ")");
+    page.Wrapped("  line ends  ", LineEndsText(listing));
+  }
+  Findings(page, listing.findings);
+}
+
+void BulletinSection(Page& page, const BulletinFacts& bulletin) {
+  page.Line();
+  page.Wrapped("Bulletin  ", VisibleQuoted(bulletin.path));
+  HostPath(page, bulletin.host);
+  if (bulletin.findings.empty()) {
+    page.Wrapped("  ", bulletin.host.kind == PathKind::kMissing
+                           ? "not there yet; its directory can be written, so the first run creates it"
+                           : "exists and can be written; every run replaces it");
+  }
+  Findings(page, bulletin.findings);
+}
+
+std::string LineLabel(const ListedLine& l) { return "line " + std::to_string(l.line); }
+
+void DrawsSection(Page& page, const DrawFacts& d, float skip_offset) {
+  page.Line();
+  page.Wrapped("Draws  ", std::to_string(d.total) + " possible (lines " + std::to_string(d.first) + " to " +
+                              std::to_string(d.last) + ", SkipOffset " + NumberShown(skip_offset) + ")");
+  auto row = [&](std::size_t n, const std::string& what) {
+    page.Line(Count(n) + " " + Padded(SharePercent(n, d.total), 5) + " " + what);
+  };
+  row(d.entry, "write an entry and the credit line");
+  if (d.blank_or_rule > 0) row(d.blank_or_rule, "  of them a blank or rule line");
+  row(d.past_end(), "walk past the end: recovery, then a new draw");
+  if (d.past_end() > 0) {
+    std::string where;
+    auto add = [&](std::size_t n, const char* what) {
+      if (n == 0) return;
+      if (!where.empty()) where += ", ";
+      where += std::to_string(n) + " " + what;
+    };
+    add(d.past_end_in_skip, "in the skip");
+    add(d.past_end_at_candidate, "at the candidate line");
+    add(d.past_end_in_copy, "while copying the entry");
+    page.Wrapped("               ", "  (" + where + ")");
+  }
+  row(d.header_only, "meet the end at the walk's top: the header alone");
+  if (d.beyond_count > 0) row(d.beyond_count, "walk past line 16,777,216: not followed");
+  if (!d.failing.empty()) {
+    std::string list;
+    for (std::size_t draw : d.failing) list += (list.empty() ? "" : ", ") + std::to_string(draw);
+    if (d.total - d.entry > d.failing.size()) list += ", ...";
+    page.Wrapped("  draws that give no entry: ", list);
+  }
+  if (d.unreachable == 0) {
+    page.Wrapped("  ", "Every one of the " + std::to_string(d.file_entries) + " entries can be drawn.");
+  } else {
+    page.Wrapped("  ", std::to_string(d.unreachable) + " of " + std::to_string(d.file_entries) +
+                           " entries are written by no draw:");
+    for (const ListedLine& l : d.unreachable_lines) page.Line("    " + Padded(LineLabel(l), 11) + ListingText(l.text));
+    if (d.unreachable > d.unreachable_lines.size()) page.Line("    ...");
+  }
+  if (!d.most_likely.empty()) {
+    page.Line("  Most likely to be picked:");
+    for (const ListedLine& l : d.most_likely) {
+      page.Line("    " + Padded(SharePercent(l.draws, d.total), 5) + Padded(LineLabel(l), 11) + ListingText(l.text));
+    }
+  }
+}
+
+}  // namespace
+
+std::string ReportText(const CheckReport& report) {
+  Page page;
+  page.Wrapped("lumbrix-check " + std::string(lumbrix::kVersion) + " in ", report.directory);
+  page.Line();
+  ConfigSection(page, report.config);
+  if (report.listing) ListingSection(page, *report.listing);
+  if (report.bulletin) BulletinSection(page, *report.bulletin);
+  if (report.draws) DrawsSection(page, *report.draws, report.config.config ? report.config.config->SkipOffset : 0.0f);
+  page.Line();
+  page.Wrapped("Verdict: ", report.verdict);
+  return page.Take();
+}
+
+}  // namespace lumbrix::check

@@ -1,0 +1,88 @@
+#include "check/visible_bytes.h"
+
+#include "textio/cp437.h"
+#include "textio/number_text.h"
+
+namespace lumbrix::check {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendNamed(unsigned char byte, std::string& out) {
+  switch (byte) {
+    case '\t': out += "<TAB>"; return;
+    case '\r': out += "<CR>"; return;
+    case '\n': out += "<LF>"; return;
+    default:
+      out += "<x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+      out += '>';
+  }
+}
+
+std::string Shown(std::string_view bytes, bool quoted) {
+  std::string out;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (quoted && byte == '"') {
+      out += "<\">";
+    } else if (byte >= 32 && byte < 127) {
+      out += c;
+    } else {
+      AppendNamed(byte, out);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Visible(std::string_view bytes) { return Shown(bytes, false); }
+
+std::string VisibleQuoted(std::string_view bytes) { return "\"" + Shown(bytes, true) + "\""; }
+
+std::string ListingText(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127) {
+      out += c;
+    } else if (byte >= 128) {
+      AppendUtf8(Cp437CodePoint(byte), out);
+    } else {
+      AppendNamed(byte, out);
+    }
+  }
+  return out;
+}
+
+std::string NumberShown(float value) {
+  std::string text = NumberText(value);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+std::size_t Columns(std::string_view utf8) {
+  std::size_t columns = 0;
+  for (char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
+  }
+  return columns;
+}
+
+std::string Clipped(std::string_view utf8, std::size_t columns) {
+  if (Columns(utf8) <= columns) return std::string(utf8);
+  const std::size_t keep = columns >= 3 ? columns - 3 : 0;
+  std::size_t seen = 0;
+  std::size_t i = 0;
+  for (; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+      if (seen == keep) break;
+      ++seen;
+    }
+  }
+  return std::string(utf8.substr(0, i)) + "...";
+}
+
+}  // namespace lumbrix::check
