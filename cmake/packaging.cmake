@@ -1,8 +1,8 @@
 # Installation layout and the Debian package.
 #
 #   cmake --install BUILD --prefix /usr/local
-#     bin/lumbrix
-#     share/man/man1/lumbrix.1.gz
+#     bin/lumbrix, bin/lumbrix-check
+#     share/man/man1/lumbrix.1.gz, lumbrix-check.1.gz
 #     share/doc/lumbrix/README.md, copyright, changelog.gz
 #     share/doc/lumbrix/examples/lumbrix.cfg, AREA3.LST
 #
@@ -19,6 +19,10 @@
 # The programs that every package ships, the Debian packages and the
 # Windows zip alike.
 set(LUMBRIX_SHIPPED_PROGRAMS lumbrix)
+# lumbrix-check is built for POSIX hosts (see CMakeLists.txt).
+if(TARGET lumbrix-check)
+  list(APPEND LUMBRIX_SHIPPED_PROGRAMS lumbrix-check)
+endif()
 
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/packaging-windows.cmake)
@@ -55,6 +59,7 @@ endfunction()
 
 install(TARGETS ${LUMBRIX_SHIPPED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 lumbrix_install_man_page(${PROJECT_SOURCE_DIR}/man/lumbrix.1)
+lumbrix_install_man_page(${PROJECT_SOURCE_DIR}/man/lumbrix-check.1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # A package without a separate upstream version keeps its one changelog as
