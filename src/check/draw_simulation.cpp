@@ -57,7 +57,7 @@ Walk FollowWalk(const ListingTable& table, std::size_t skip) {
     // column 32; with none left, its read runs past the end.
     if (table.last_non_continuation > taken) return {WalkOutcome::kEntry, taken};
     if (lines > known) return {WalkOutcome::kBeyondCount};
-    return {WalkOutcome::kPastEndInCopy};
+    return {WalkOutcome::kPastEndInCopy, taken};
   }
 }
 

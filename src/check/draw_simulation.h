@@ -20,7 +20,7 @@ enum class WalkOutcome {
 
 struct Walk {
   WalkOutcome outcome = WalkOutcome::kEntry;
-  std::size_t entry_line = 0;  // for kEntry: the line written as the entry (from 1)
+  std::size_t entry_line = 0;  // for kEntry and kPastEndInCopy: the line written as the entry (from 1)
 };
 
 // The walk of one run on `table` that skips `skip` lines before each
