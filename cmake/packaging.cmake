@@ -4,7 +4,8 @@
 #     bin/lumbrix, bin/lumbrix-check
 #     share/man/man1/lumbrix.1.gz, lumbrix-check.1.gz
 #     share/doc/lumbrix/README.md, copyright, changelog.gz
-#     share/doc/lumbrix/examples/lumbrix.cfg, AREA3.LST
+#     share/doc/lumbrix/examples/lumbrix.cfg, AREA3.LST, and the nightly run's
+#       lumbrix.cron, lumbrix-spotlight.service, lumbrix-spotlight.timer
 #
 # `cpack -G DEB` in a build directory makes lumbrix_1.0_<arch>.deb from the
 # same rules, installed under /usr; scripts/package does both steps. The
@@ -66,6 +67,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
 # changelog.gz (a package with one would add changelog.Debian.gz).
 lumbrix_install_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR} changelog)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/lumbrix.cfg ${PROJECT_SOURCE_DIR}/examples/AREA3.LST
+              ${PROJECT_SOURCE_DIR}/examples/lumbrix.cron ${PROJECT_SOURCE_DIR}/examples/lumbrix-spotlight.service
+              ${PROJECT_SOURCE_DIR}/examples/lumbrix-spotlight.timer
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # The changelog's latest entry names the version being packaged.

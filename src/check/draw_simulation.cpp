@@ -1,6 +1,7 @@
 #include "check/draw_simulation.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "check/walk_rules_shared.h"
@@ -41,7 +42,10 @@ class EntryCounts {
 
 }  // namespace
 
-Walk FollowWalk(const ListingTable& table, std::size_t skip) {
+namespace {
+
+// The walk itself, kept inline in the loop over every draw.
+inline Walk Follow(const ListingTable& table, std::size_t skip) {
   const std::size_t lines = table.lines;
   const std::size_t known = table.marks.size();
   std::size_t taken = 0;  // lines read so far
@@ -61,6 +65,10 @@ Walk FollowWalk(const ListingTable& table, std::size_t skip) {
   }
 }
 
+}  // namespace
+
+Walk FollowWalk(const ListingTable& table, std::size_t skip) { return Follow(table, skip); }
+
 DrawFacts FollowEveryDraw(ListingTable& table, float line_count, float skip_offset) {
   DrawFacts facts;
   facts.first = 1;
@@ -72,42 +80,49 @@ DrawFacts FollowEveryDraw(ListingTable& table, float line_count, float skip_offs
   // draws that share a skip come one after another and share the walk.
   std::size_t last_skip = 0;
   Walk walk;
+  std::array<std::size_t, kWalkOutcomes> ends{};
   for (std::size_t draw = facts.first; draw <= facts.last; ++draw) {
     const float target = static_cast<float>(draw) + skip_offset;
     const std::size_t skip = SkipCount(target);
-    if (draw == facts.first || skip != last_skip) walk = FollowWalk(table, skip);
+    if (draw == facts.first || skip != last_skip) walk = Follow(table, skip);
     last_skip = skip;
-    switch (walk.outcome) {
-      case WalkOutcome::kEntry:
-        ++facts.entry;
-        if ((table.marks[walk.entry_line - 1] & kBlankOrRule) != 0) ++facts.blank_or_rule;
-        counts.Add(walk.entry_line);
-        break;
-      case WalkOutcome::kHeaderOnly: ++facts.header_only; break;
-      case WalkOutcome::kPastEndInSkip: ++facts.past_end_in_skip; break;
-      case WalkOutcome::kPastEndAtCandidate: ++facts.past_end_at_candidate; break;
-      case WalkOutcome::kPastEndInCopy: ++facts.past_end_in_copy; break;
-      case WalkOutcome::kBeyondCount: ++facts.beyond_count; break;
+    ++ends[static_cast<std::size_t>(walk.outcome)];
+    if (walk.outcome == WalkOutcome::kEntry) {
+      if ((table.marks[walk.entry_line - 1] & kBlankOrRule) != 0) ++facts.blank_or_rule;
+      counts.Add(walk.entry_line);
+    } else if (facts.failing.size() < kListed) {
+      facts.failing.push_back(draw);
     }
-    if (walk.outcome != WalkOutcome::kEntry && facts.failing.size() < kListed) facts.failing.push_back(draw);
   }
+  facts.entry = ends[static_cast<std::size_t>(WalkOutcome::kEntry)];
+  facts.header_only = ends[static_cast<std::size_t>(WalkOutcome::kHeaderOnly)];
+  facts.past_end_in_skip = ends[static_cast<std::size_t>(WalkOutcome::kPastEndInSkip)];
+  facts.past_end_at_candidate = ends[static_cast<std::size_t>(WalkOutcome::kPastEndAtCandidate)];
+  facts.past_end_in_copy = ends[static_cast<std::size_t>(WalkOutcome::kPastEndInCopy)];
+  facts.beyond_count = ends[static_cast<std::size_t>(WalkOutcome::kBeyondCount)];
 
   // The entry lines: those a candidate stops at, less blank and rule lines.
   std::vector<ListedLine> top;
   for (std::size_t line = 1; line <= table.marks.size(); ++line) {
-    if ((table.marks[line - 1] & (kBlankStart | kBlankOrRule)) != 0) continue;
-    ++facts.file_entries;
-    const std::size_t written = counts.Of(line);
-    if (written == 0) {
-      ++facts.unreachable;
-      if (facts.unreachable_lines.size() < kListed) facts.unreachable_lines.push_back({line, {}, 0});
-      continue;
-    }
-    // The most often written, the earlier line first among equals.
-    const ListedLine candidate{line, {}, written};
-    auto later = std::find_if(top.begin(), top.end(), [&](const ListedLine& l) { return l.draws < written; });
-    if (top.size() < kListed || later != top.end()) {
-      top.insert(later, candidate);
+    const std::uint8_t byte = table.marks[line - 1];
+    const bool entry = (byte & (kBlankStart | kBlankOrRule)) == 0;
+    facts.file_entries += entry ? 1 : 0;
+    // Most lines settle here on their byte alone: counted, written, and
+    // written less often than the fifth of the most often written.
+    const std::size_t at_least = byte >> 3;
+    const std::size_t bar = top.size() == kListed ? std::min<std::size_t>(top.back().draws, 30) : 0;
+    if (at_least > bar || (at_least == 0 && entry)) {
+      if (!entry) continue;
+      const std::size_t written = counts.Of(line);
+      if (written == 0) {
+        ++facts.unreachable;
+        if (facts.unreachable_lines.size() < kListed) facts.unreachable_lines.push_back({line, {}, 0});
+        continue;
+      }
+      // The most often written, the earlier line first among equals.
+      if (top.size() == kListed && written <= top.back().draws) continue;
+      auto later = std::find_if(top.begin(), top.end(), [&](const ListedLine& l) { return l.draws < written; });
+      top.insert(later, ListedLine{line, {}, written});
       if (top.size() > kListed) top.pop_back();
     }
   }

@@ -17,6 +17,7 @@ enum class WalkOutcome {
   kPastEndInCopy,      // a read of the entry's copy finds the end: recovery
   kBeyondCount,        // the walk reaches lines past the cap, which the table does not hold
 };
+inline constexpr std::size_t kWalkOutcomes = 6;
 
 struct Walk {
   WalkOutcome outcome = WalkOutcome::kEntry;

@@ -1,5 +1,8 @@
 #include "check/listing_check.h"
 
+#include <algorithm>
+
+#include "check/line_end_tally.h"
 #include "textio/channels.h"
 #include "textio/run_error.h"
 
@@ -7,6 +10,7 @@ namespace lumbrix::check {
 namespace {
 
 constexpr int kChannel = 2;
+constexpr std::size_t kTallyBlock = 256 * 1024;
 
 std::string Failure(const RunError& failure) {
   return "error " + std::to_string(failure.number()) + " \"" + std::string(failure.message()) + "\"";
@@ -40,7 +44,10 @@ ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::st
   facts.path = path;
   facts.host = paths.Inspect(path);
 
-  ChannelTable channels(files);
+  // The count's own reads tell the line ends too.
+  LineEndTally tally;
+  TallyingFileSystem tallied(files, tally);
+  ChannelTable channels(tallied);
   try {
     channels.OpenChannel(path, kChannel, ChannelMode::kInput);
   } catch (const RunError& failure) {
@@ -71,12 +78,25 @@ ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::st
     // An input channel has nothing to write out.
   }
 
-  try {
-    auto file = files.OpenForRead(path);
-    ScanLineEnds(*file, facts.ends, facts.mark);
-  } catch (const PlatformError&) {
-    // The count has said what matters.
+  // The count stops at an end-of-file mark; the text it hides is read here.
+  if (tally.met_mark()) {
+    try {
+      auto file = files.OpenForRead(path);
+      std::vector<char> block(kTallyBlock);
+      std::size_t skip = tally.seen();
+      for (;;) {
+        const std::size_t got = file->Read(block.data(), block.size());
+        if (got == 0) break;
+        const std::size_t taken = std::min(skip, got);
+        skip -= taken;
+        tally.Add(block.data() + taken, got - taken);
+      }
+    } catch (const PlatformError&) {
+      // What the count read is told.
+    }
   }
+  facts.ends = tally.Ends();
+  facts.mark = tally.Mark();
   if (facts.mark) {
     facts.mark->line = table.lines;
     if (facts.mark->hidden_lines > 0) {

@@ -38,9 +38,4 @@ std::uint8_t MarkLine(const LineHead& line);
 // at the same line; `table` then holds the lines read before it.
 void ScanListing(ChannelTable& channels, int channel, ListingTable& table);
 
-// Counts the line ends in the file's bytes, finds the first end-of-file
-// mark and the lines of text standing after it. Raises PlatformError when
-// the host refuses a read.
-void ScanLineEnds(FileHandle& file, LineEnds& ends, std::optional<EndMark>& mark);
-
 }  // namespace lumbrix::check

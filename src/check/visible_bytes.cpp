@@ -40,7 +40,14 @@ std::string Shown(std::string_view bytes, bool quoted) {
 
 std::string Visible(std::string_view bytes) { return Shown(bytes, false); }
 
-std::string VisibleQuoted(std::string_view bytes) { return "\"" + Shown(bytes, true) + "\""; }
+// Appended piece by piece: GCC 12 mistakes a join of short strings for an
+// overlapping copy in optimised builds.
+std::string VisibleQuoted(std::string_view bytes) {
+  std::string out(1, '"');
+  out.append(Shown(bytes, true));
+  out.push_back('"');
+  return out;
+}
 
 std::string ListingText(std::string_view bytes) {
   std::string out;

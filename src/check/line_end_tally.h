@@ -1,0 +1,53 @@
+// The line ends in a file's bytes: carriage returns with and without a line
+// feed, line feeds alone, the first end-of-file mark and the lines of text
+// standing after it. Fed with the bytes as the count reads them, through a
+// file system that hands every block it reads to the tally as well, so the
+// listing is not read once more for them.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "check/check_report.h"
+#include "platform/platform.h"
+
+namespace lumbrix::check {
+
+class LineEndTally {
+ public:
+  // The next `size` bytes of the file, in order.
+  void Add(const char* bytes, std::size_t size);
+  // Bytes the tally has seen.
+  std::size_t seen() const { return offset_; }
+  bool met_mark() const { return mark_.has_value(); }
+  // What the bytes seen so far hold, taken as the whole file.
+  LineEnds Ends() const;
+  std::optional<EndMark> Mark() const;
+
+ private:
+  struct EndBytes {
+    std::size_t cr = 0, lf = 0, cr_lf = 0;
+  };
+  static void Count(const char* data, std::size_t size, char before, EndBytes& sum);
+
+  EndBytes before_mark_;
+  EndBytes after_mark_;
+  std::optional<EndMark> mark_;
+  std::size_t offset_ = 0;
+  char last_ = 0;       // the last byte seen
+  char last_data_ = 0;  // the last byte ahead of the mark
+};
+
+// Opens files of `files`; every block read from them is also given to `tally`.
+class TallyingFileSystem : public FileSystem {
+ public:
+  TallyingFileSystem(FileSystem& files, LineEndTally& tally) : files_(files), tally_(tally) {}
+  std::unique_ptr<FileHandle> OpenForRead(const std::string& path) override;
+  std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) override;
+
+ private:
+  FileSystem& files_;
+  LineEndTally& tally_;
+};
+
+}  // namespace lumbrix::check

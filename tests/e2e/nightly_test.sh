@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The unattended command that README.md, the man page and examples/ give
+# for a nightly run, on the shipped example area and on a real-looking one,
+# each under 100 frozen clocks: every run leaves a complete bulletin, the
+# entry and the credit line included. The same runs with standard input from
+# /dev/null leave no entry on some nights: that is what the bytes are for.
+source "$(dirname "$0")/lib.sh"
+: "${LUMBRIX_CHECK_BIN:?set LUMBRIX_CHECK_BIN to the lumbrix-check binary}"
+
+command_text='head -c 1024 /dev/zero | lumbrix'
+for doc in README.md man/lumbrix.1 examples/lumbrix.cron examples/lumbrix-spotlight.service; do
+  sed 's/\\-/-/g; s/\\fB//g; s/\\fR//g' "$LUMBRIX_SOURCE_DIR/$doc" | grep -qF -- "head -c 1024 /dev/zero |" ||
+    fail "$doc does not give the nightly command [$command_text]"
+done
+
+faketime_lib=$(frozen_clock_launch | sed 's/.*LD_PRELOAD=\([^ ]*\).*/\1/')
+
+# The night's run: the documented command, the program under a clock frozen
+# at time number $1 (a different time of day each, seconds ending in 0).
+night() {
+  local i=$1 stdin=$2
+  local clock
+  clock=$(printf '1996-03-05 %02d:%02d:%02d.%02d' $((i % 24)) $((i * 7 % 60)) $((i % 6 * 10)) $((i * 37 % 100)))
+  rm -f SPOTLITE.TXT
+  if [ "$stdin" = bytes ]; then
+    head -c 1024 /dev/zero |
+      env LD_PRELOAD="$faketime_lib" FAKETIME="$clock" TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$LUMBRIX_BIN" >/dev/null
+  else
+    env LD_PRELOAD="$faketime_lib" FAKETIME="$clock" TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$LUMBRIX_BIN" \
+      </dev/null >/dev/null
+  fi
+}
+
+# True when SPOTLITE.TXT holds the header, at least one entry line and the credit line last.
+complete_bulletin() {
+  [ -f SPOTLITE.TXT ] || return 1
+  mapfile -t lines <SPOTLITE.TXT
+  [ "${#lines[@]}" -ge 5 ] && [ "${lines[${#lines[@]} - 1]}" = "$CREDIT_LINE"$'\r' ] &&
+    [[ ${lines[1]} == *"File In The Spotlight For 03-05-1996"* ]]
+}
+
+# 100 nights on the area in directory $1; $2 names it in failures.
+hundred_nights() {
+  local dir=$1 name=$2 i complete=0 bare=0
+  cd "$dir"
+  for i in $(seq 0 99); do
+    night "$i" bytes
+    complete_bulletin && complete=$((complete + 1))
+    night "$i" none
+    complete_bulletin && bare=$((bare + 1))
+  done
+  expect_eq "$complete" "100" "$name: complete bulletins in 100 nights"
+  [ "$bare" -lt 100 ] || fail "$name: every night complete even without bytes on standard input"
+  echo "$name: 100 of 100 nights complete; $bare of 100 with standard input from /dev/null"
+  cd "$SCRATCH"
+}
+
+mkdir "$SCRATCH/example"
+cp "$LUMBRIX_SOURCE_DIR/examples/lumbrix.cfg" "$LUMBRIX_SOURCE_DIR/examples/AREA3.LST" "$SCRATCH/example"
+hundred_nights "$SCRATCH/example" "shipped example"
+
+# A real-looking area: 120 files in the house style of the boards of the
+# time, a third with a second or third description line, a title, a column
+# header and a rule, and a closing line of totals indented by a blank.
+mkdir "$SCRATCH/real"
+awk 'function r(n) { state = (state * 48271) % 2147483647; return state % n }
+  BEGIN {
+    state = 7
+    split("A BBS door game with ANSI graphics|Offline mail reader for QWK packets|" \
+      "Archive utility, fast and small|Virus scanner for uploads|Terminal with Zmodem|" \
+      "Message base packer and indexer|Font editor for VGA text modes|Caller log viewer", d, "|")
+    printf "Area 12: Communications and BBS Utilities\r\n"
+    printf "Filename       Size  Date      Description\r\n"
+    printf "==============================================================================\r\n"
+    for (i = 0; i < 120; i++) {
+      printf "%-12s %7d  %02d-%02d-95  %s\r\n", sprintf("F%03d%c.ZIP", i, 65 + r(26)), r(900000) + 100,
+             r(12) + 1, r(28) + 1, d[r(8) + 1]
+      for (more = r(6) - 3; more > 0; more--) printf "%31s|%s\r\n", "", "more about it, on a line of its own"
+    }
+    printf " 120 files, 31,405,112 bytes\r\n"
+  }' >"$SCRATCH/real/AREA12.LST"
+printf '%s\r\n' "Lumbrix v1.0 - File Spotlight Configuration." 12 AREA12.LST SPOTLITE.TXT '"*** "' '" ***"' 0 \
+  >"$SCRATCH/real/lumbrix.cfg"
+# It fails as real listings do: about one draw in seven gives no entry.
+(cd "$SCRATCH/real" && "$LUMBRIX_CHECK_BIN" --json >check.json) || true
+failing=$(jq '.draws.total - .draws.entry' "$SCRATCH/real/check.json")
+total=$(jq '.draws.total' "$SCRATCH/real/check.json")
+[ $((failing * 100 / total)) -ge 5 ] || fail "the real-looking area fails too rarely: $failing of $total"
+hundred_nights "$SCRATCH/real" "real-looking area"
+echo PASS
