@@ -1,6 +1,7 @@
 #include "check/board_check.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "check/bulletin_check.h"
 #include "check/config_check.h"
@@ -17,7 +18,7 @@ bool HasFault(const std::vector<Finding>& findings) {
 std::string Percent(std::size_t part, std::size_t whole) {
   if (whole == 0) return "0%";
   const double share = 100.0 * static_cast<double>(part) / static_cast<double>(whole);
-  const long rounded = static_cast<long>(share + 0.5);
+  const long rounded = std::lround(share);
   if (rounded == 0 && part > 0) return "<1%";
   if (rounded == 100 && part < whole) return ">99%";
   return std::to_string(rounded) + "%";
@@ -56,10 +57,11 @@ void Judge(CheckReport& report) {
     return;
   }
   report.status = kSomeDrawsFail;
-  report.verdict = std::to_string(failing) + " of " + std::to_string(d.total) + " draws (" +
-                   Percent(failing, d.total) + ") give no spotlight";
+  report.verdict = std::to_string(failing) + " of " + std::to_string(d.total) + " draws (" + Percent(failing, d.total) +
+                   ") give no spotlight";
   if (d.past_end() > 0) {
-    report.verdict += "; " + std::to_string(d.past_end()) + " go into recovery and draw again only if standard "
+    report.verdict += "; " + std::to_string(d.past_end()) +
+                      " go into recovery and draw again only if standard "
                       "input gives a key";
   }
   if (d.header_only > 0) report.verdict += "; " + std::to_string(d.header_only) + " leave the header alone";

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "check/check_report.h"
-#include "platform/path_inspector.h"
+#include "platform/platform.h"
 
 namespace lumbrix::check {
 

@@ -5,7 +5,6 @@
 #include "check/board_check.h"
 #include "check/report_json.h"
 #include "check/report_text.h"
-#include "platform/posix_factories.h"
 #include "version.h"
 
 namespace lumbrix::check {
@@ -39,7 +38,8 @@ CommandResult RunCheckCommand(const std::vector<std::string_view>& args, FileSys
       json = true;
       continue;
     }
-    return {kUsageError, {}, "lumbrix-check: unknown argument \"" + std::string(arg) + "\"; try lumbrix-check --help\n"};
+    return {
+        kUsageError, {}, "lumbrix-check: unknown argument \"" + std::string(arg) + "\"; try lumbrix-check --help\n"};
   }
   const CheckReport report = CheckBoard(files, paths);
   return {report.status, json ? ReportJson(report) : ReportText(report), {}};
@@ -47,9 +47,8 @@ CommandResult RunCheckCommand(const std::vector<std::string_view>& args, FileSys
 
 int RunCheck(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  auto files = posix::MakeFileSystem();
-  auto paths = MakeHostPathInspector();
-  const CommandResult result = RunCheckCommand(args, *files, *paths);
+  InspectionHost& host = HostInspection();
+  const CommandResult result = RunCheckCommand(args, host.files, host.paths);
   std::fwrite(result.output.data(), 1, result.output.size(), stdout);
   std::fwrite(result.errors.data(), 1, result.errors.size(), stderr);
   return std::fflush(stdout) == 0 ? result.status : kEveryRunFails;

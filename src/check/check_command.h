@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/path_inspector.h"
 #include "platform/platform.h"
 
 namespace lumbrix::check {

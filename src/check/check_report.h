@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/path_inspector.h"
+#include "platform/platform.h"
 #include "run/run_state.h"
 
 namespace lumbrix::check {
@@ -27,26 +27,26 @@ struct Finding {
 
 // One value of lumbrix.cfg as the run reads it.
 struct ConfigValue {
-  int line = 0;       // 1 to 7: the value's place in the file
-  const char* name;   // IdentLine, DirNumber, ...
+  int line = 0;      // 1 to 7: the value's place in the file
+  std::string name;  // IdentLine, DirNumber, ...
   bool number = false;
-  std::string text;   // a text value's bytes
-  float value = 0;    // a number value
+  std::string text;  // a text value's bytes
+  float value = 0;   // a number value
 };
 
 struct ConfigFacts {
-  PathFacts host;                          // where lumbrix.cfg was looked for
-  std::vector<ConfigValue> values;         // the values read, in order
-  std::optional<SpotlightConfig> config;   // all seven, identification passed
+  PathFacts host;                         // where lumbrix.cfg was looked for
+  std::vector<ConfigValue> values;        // the values read, in order
+  std::optional<SpotlightConfig> config;  // all seven, identification passed
   std::vector<Finding> findings;
 };
 
 // The line ends in a file's bytes before any end-of-file mark.
 struct LineEnds {
-  std::size_t cr_lf = 0;     // a carriage return and a line feed
-  std::size_t cr_alone = 0;  // a carriage return alone
-  std::size_t lf_alone = 0;  // a line feed with no carriage return before it
-  bool unended_last = false; // the data ends inside a line
+  std::size_t cr_lf = 0;      // a carriage return and a line feed
+  std::size_t cr_alone = 0;   // a carriage return alone
+  std::size_t lf_alone = 0;   // a line feed with no carriage return before it
+  bool unended_last = false;  // the data ends inside a line
 };
 
 // A byte 26 in a listing: it ends the data, the lines after it are never read.
@@ -57,7 +57,7 @@ struct EndMark {
 };
 
 struct ListingFacts {
-  std::string path;            // as written in lumbrix.cfg
+  std::string path;  // as written in lumbrix.cfg
   PathFacts host;
   bool counted = false;        // the count reached the end of the data
   std::size_t lines_read = 0;  // lines the count read
@@ -82,18 +82,18 @@ struct ListedLine {
 
 // Every possible draw of one run, followed on the listing.
 struct DrawFacts {
-  std::size_t total = 0;               // the possible draws
-  std::size_t first = 1, last = 1;     // their line numbers
-  std::size_t entry = 0;               // an entry written, with the credit line
-  std::size_t blank_or_rule = 0;       // of those: a blank or rule line written as the entry
-  std::size_t header_only = 0;         // the walk found the end at its top: the header alone
-  std::size_t past_end_in_skip = 0;    // recovery: the data ended inside the skip
-  std::size_t past_end_at_candidate = 0;  // recovery: the skip ended at the very end
-  std::size_t past_end_in_copy = 0;    // recovery: the entry's copy read past the end
-  std::size_t beyond_count = 0;        // walks past line 16,777,216, not followed
-  std::vector<std::size_t> failing;    // the first few draws that give no entry
-  std::size_t file_entries = 0;        // entry lines that are not blank or rule lines
-  std::size_t unreachable = 0;         // of those: written by no draw
+  std::size_t total = 0;                      // the possible draws
+  std::size_t first = 1, last = 1;            // their line numbers
+  std::size_t entry = 0;                      // an entry written, with the credit line
+  std::size_t blank_or_rule = 0;              // of those: a blank or rule line written as the entry
+  std::size_t header_only = 0;                // the walk found the end at its top: the header alone
+  std::size_t past_end_in_skip = 0;           // recovery: the data ended inside the skip
+  std::size_t past_end_at_candidate = 0;      // recovery: the skip ended at the very end
+  std::size_t past_end_in_copy = 0;           // recovery: the entry's copy read past the end
+  std::size_t beyond_count = 0;               // walks past line 16,777,216, not followed
+  std::vector<std::size_t> failing;           // the first few draws that give no entry
+  std::size_t file_entries = 0;               // entry lines that are not blank or rule lines
+  std::size_t unreachable = 0;                // of those: written by no draw
   std::vector<ListedLine> unreachable_lines;  // the first few of them
   std::vector<ListedLine> most_likely;        // the entries written most often
 

@@ -13,30 +13,39 @@ namespace lumbrix::check {
 namespace {
 
 constexpr std::string_view kConfigPath = "lumbrix.cfg";
-constexpr std::string_view kIdentLine = ExpectedIdentLine;
+constexpr std::string_view kIdentLine = kExpectedIdentLine;
 constexpr int kChannel = 1;
 constexpr std::size_t kMostBytesLooked = 1 << 20;
 
+// The value at `index` of the file: the identification line first, then
+// the values of the run's own list.
 struct Field {
-  const char* name;
+  std::string_view name;
   bool number;
 };
-// The seven values in the order the run reads them.
-// TODO(check): take this order from the run's configuration reader.
-constexpr std::array<Field, 7> kFields = {{{"IdentLine", false},
-                                           {"DirNumber", true},
-                                           {"ListingPath", false},
-                                           {"BulletinPath", false},
-                                           {"HeaderPrefix", false},
-                                           {"HeaderSuffix", false},
-                                           {"SkipOffset", true}}};
+constexpr std::size_t kValues = kConfigFields.size() + 1;
+Field FieldAt(std::size_t index) {
+  if (index == 0) return {"IdentLine", false};
+  return {kConfigFields[index - 1].name, kConfigFields[index - 1].number};
+}
 
-ConfigValue ReadValue(ChannelTable& channels, std::size_t index) {
-  ConfigValue value{static_cast<int>(index + 1), kFields[index].name, kFields[index].number, {}, 0};
-  if (value.number) {
-    value.value = channels.ReadNumberField(kChannel);
-  } else {
+// Reads the value at `index` as the run does, into `config` and for the report.
+ConfigValue ReadValue(ChannelTable& channels, std::size_t index, SpotlightConfig& config) {
+  const Field field = FieldAt(index);
+  ConfigValue value{static_cast<int>(index + 1), std::string(field.name), field.number, {}, 0};
+  if (index == 0) {
     value.text = channels.ReadTextField(kChannel);
+    return value;
+  }
+  ReadConfigValue(channels, kChannel, index - 1, config);
+  const SpotlightConfig& c = config;
+  switch (index) {
+    case 1: value.value = c.DirNumber; break;
+    case 2: value.text = c.ListingPath; break;
+    case 3: value.text = c.BulletinPath; break;
+    case 4: value.text = c.HeaderPrefix; break;
+    case 5: value.text = c.HeaderSuffix; break;
+    default: value.value = c.SkipOffset; break;
   }
   return value;
 }
@@ -118,12 +127,13 @@ std::string IdentReason(const std::string& ident, const std::string& raw) {
   if (first_lf != std::string::npos && (first_lf == 0 || raw[first_lf - 1] != '\r')) {
     return std::string(has_cr ? "Line 1 ends with a line feed alone" : "The lines end with a line feed alone") +
            " (Unix line ends): lumbrix ends a line only at a carriage return, so the first value runs on into "
-           "the lines after it; " + std::string(kConvert) + ".";
+           "the lines after it; " +
+           std::string(kConvert) + ".";
   }
   if (EqualIgnoringCase(ident, expected)) {
     const std::size_t at = FirstDifference(ident, expected);
-    return "Letter case differs at column " + std::to_string(at + 1) + " (" + Visible(ident.substr(at, 1)) +
-           " where " + Visible(expected.substr(at, 1)) + " belongs): letter case counts.";
+    return "Letter case differs at column " + std::to_string(at + 1) + " (" + Visible(ident.substr(at, 1)) + " where " +
+           Visible(expected.substr(at, 1)) + " belongs): letter case counts.";
   }
   if (WithoutBlanks(ident) == WithoutBlanks(expected)) {
     const std::size_t at = FirstDifference(ident, expected);
@@ -175,23 +185,23 @@ bool IsPlainNumber(const std::string& text) {
 // Values that do not come from their own line, and number lines that hold no number.
 void DiagnoseLines(const std::string& raw, ConfigFacts& facts) {
   const std::vector<std::string> lines = PhysicalLines(raw);
-  for (std::size_t i = 0; i < kFields.size() && i < lines.size(); ++i) {
-    const Field& field = kFields[i];
+  for (std::size_t i = 0; i < kValues && i < lines.size(); ++i) {
+    const Field field = FieldAt(i);
     const std::string& line = lines[i];
     const std::string n = std::to_string(i + 1);
     if (line.find('\n') != std::string::npos) {
-      facts.findings.push_back({Severity::kWarning,
-                                "Line " + n + " (" + field.name +
-                                    ") holds a line feed with no carriage return before it, so lumbrix reads the "
-                                    "line after it as part of this one: end every line with CR LF; " +
-                                    std::string(kConvert) + "."});
+      facts.findings.push_back(
+          {Severity::kWarning, "Line " + n + " (" + std::string(field.name) +
+                                   ") holds a line feed with no carriage return before it, so lumbrix reads the "
+                                   "line after it as part of this one: end every line with CR LF; " +
+                                   std::string(kConvert) + "."});
       return;
     }
     if (HoldsMoreThanOneValue(line, field.number)) {
-      std::string text = "Line " + n + " (" + field.name + ") holds more than one value (" +
+      std::string text = "Line " + n + " (" + std::string(field.name) + ") holds more than one value (" +
                          WhyMoreThanOne(line, field.number) + "): ";
-      if (i + 1 < kFields.size()) {
-        text += "lumbrix reads its rest as " + std::string(kFields[i + 1].name) +
+      if (i + 1 < kValues) {
+        text += "lumbrix reads its rest as " + std::string(FieldAt(i + 1).name) +
                 ", and every later value from the line before its own; line 7 is never read.";
       } else {
         text += "the rest is never read.";
@@ -202,7 +212,7 @@ void DiagnoseLines(const std::string& raw, ConfigFacts& facts) {
     }
     if (field.number && !IsPlainNumber(Trimmed(line))) {
       const ConfigValue* value = i < facts.values.size() ? &facts.values[i] : nullptr;
-      facts.findings.push_back({Severity::kWarning, "Line " + n + " (" + field.name + ") " +
+      facts.findings.push_back({Severity::kWarning, "Line " + n + " (" + std::string(field.name) + ") " +
                                                         VisibleQuoted(Trimmed(line)) +
                                                         " is not a plain number: lumbrix reads " +
                                                         (value ? NumberShown(value->value) : std::string("0")) + "."});
@@ -227,12 +237,13 @@ ConfigFacts CheckConfig(FileSystem& files, PathInspector& paths) {
   }
   const std::string raw = RawBytes(files);
 
-  for (std::size_t i = 0; i < kFields.size(); ++i) {
+  SpotlightConfig config;
+  for (std::size_t i = 0; i < kValues; ++i) {
     try {
-      facts.values.push_back(ReadValue(channels, i));
+      facts.values.push_back(ReadValue(channels, i, config));
     } catch (const RunError& failure) {
-      std::string text = "Reading value " + std::to_string(i + 1) + " (" + kFields[i].name + ") fails with " +
-                         Failure(failure);
+      std::string text = "Reading value " + std::to_string(i + 1) + " (" + std::string(FieldAt(i).name) +
+                         ") fails with " + Failure(failure);
       if (failure.number() == errors::kInputPastEndOfFile) {
         text += ": the file holds only " + std::to_string(i) + " of the seven values";
       }
@@ -240,10 +251,10 @@ ConfigFacts CheckConfig(FileSystem& files, PathInspector& paths) {
       break;
     }
     if (i == 0 && facts.values[0].text != kIdentLine) {
-      facts.findings.push_back(
-          {Severity::kFault, "Line 1 is not the identification line, so lumbrix shows \"You Changed Line One In The "
-                             "Configuration File!\" and stops. " +
-                                 IdentReason(facts.values[0].text, raw)});
+      facts.findings.push_back({Severity::kFault,
+                                "Line 1 is not the identification line, so lumbrix shows \"You Changed Line One In The "
+                                "Configuration File!\" and stops. " +
+                                    IdentReason(facts.values[0].text, raw)});
       break;
     }
   }
@@ -252,17 +263,7 @@ ConfigFacts CheckConfig(FileSystem& files, PathInspector& paths) {
   } catch (const RunError&) {
     // An input channel has nothing to write out.
   }
-  if (facts.values.size() == kFields.size()) {
-    SpotlightConfig config;
-    config.IdentLine = facts.values[0].text;
-    config.DirNumber = facts.values[1].value;
-    config.ListingPath = facts.values[2].text;
-    config.BulletinPath = facts.values[3].text;
-    config.HeaderPrefix = facts.values[4].text;
-    config.HeaderSuffix = facts.values[5].text;
-    config.SkipOffset = facts.values[6].value;
-    facts.config = config;
-  }
+  if (facts.values.size() == kValues) facts.config = config;
   if (!facts.values.empty() && facts.values[0].text == kIdentLine) DiagnoseLines(raw, facts);
   return facts;
 }

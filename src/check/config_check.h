@@ -4,7 +4,6 @@
 #pragma once
 
 #include "check/check_report.h"
-#include "platform/path_inspector.h"
 #include "platform/platform.h"
 
 namespace lumbrix::check {

@@ -4,12 +4,12 @@
 #include <array>
 #include <unordered_map>
 
-#include "check/walk_rules_shared.h"
+#include "run/walk_rules.h"
 
 namespace lumbrix::check {
 namespace {
 
-constexpr std::size_t kListed = 5;  // lines named in each list
+constexpr std::size_t kListed = 5;      // lines named in each list
 constexpr std::uint8_t kCountStep = 8;  // the counter lives above the mark bits
 constexpr std::uint8_t kCountFull = 0xF8;
 
@@ -82,8 +82,7 @@ DrawFacts FollowEveryDraw(ListingTable& table, float line_count, float skip_offs
   Walk walk;
   std::array<std::size_t, kWalkOutcomes> ends{};
   for (std::size_t draw = facts.first; draw <= facts.last; ++draw) {
-    const float target = static_cast<float>(draw) + skip_offset;
-    const std::size_t skip = SkipCount(target);
+    const std::size_t skip = SkipCount(SkipTarget(static_cast<float>(draw), skip_offset));
     if (draw == facts.first || skip != last_skip) walk = Follow(table, skip);
     last_skip = skip;
     ++ends[static_cast<std::size_t>(walk.outcome)];

@@ -10,12 +10,12 @@ namespace lumbrix::check {
 
 // How the walk of one draw ends.
 enum class WalkOutcome {
-  kEntry,              // the entry and the credit line are written
-  kHeaderOnly,         // the end of the listing is found at the top of the walk
-  kPastEndInSkip,      // a skipped line's read finds the end: recovery
-  kPastEndAtCandidate, // the candidate line's read finds the end: recovery
-  kPastEndInCopy,      // a read of the entry's copy finds the end: recovery
-  kBeyondCount,        // the walk reaches lines past the cap, which the table does not hold
+  kEntry,               // the entry and the credit line are written
+  kHeaderOnly,          // the end of the listing is found at the top of the walk
+  kPastEndInSkip,       // a skipped line's read finds the end: recovery
+  kPastEndAtCandidate,  // the candidate line's read finds the end: recovery
+  kPastEndInCopy,       // a read of the entry's copy finds the end: recovery
+  kBeyondCount,         // the walk reaches lines past the cap, which the table does not hold
 };
 inline constexpr std::size_t kWalkOutcomes = 6;
 

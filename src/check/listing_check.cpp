@@ -33,8 +33,9 @@ void DiagnoseLineEnds(ListingFacts& facts) {
   facts.findings.push_back(
       {Severity::kWarning, "Mixed line ends: " + Lines(ends.lf_alone) +
                                " end with a line feed alone, and each runs on into the line after it, so lumbrix "
-                               "counts " + Lines(facts.lines_read) + " where an editor shows " +
-                               std::to_string(editor_lines) + "; convert with: sed -i 's/\\r*$/\\r/' FILE."});
+                               "counts " +
+                               Lines(facts.lines_read) + " where an editor shows " + std::to_string(editor_lines) +
+                               "; convert with: sed -i 's/\\r*$/\\r/' FILE."});
 }
 
 }  // namespace
@@ -108,15 +109,18 @@ ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::st
   }
   DiagnoseLineEnds(facts);
   if (facts.counted && facts.lines_read == 0) {
-    facts.findings.push_back({Severity::kFault, "The listing holds no line: every walk meets its end at once and "
-                                                "the bulletin keeps its header alone."});
+    facts.findings.push_back({Severity::kFault,
+                              "The listing holds no line: every walk meets its end at once and "
+                              "the bulletin keeps its header alone."});
   } else if (facts.counted && facts.lines_read == 1) {
-    facts.findings.push_back({Severity::kFault, "The listing holds a single line: the only draw, 1, skips it and "
-                                                "reads past the end, so every run goes into recovery."});
+    facts.findings.push_back({Severity::kFault,
+                              "The listing holds a single line: the only draw, 1, skips it and "
+                              "reads past the end, so every run goes into recovery."});
   }
   if (facts.lines_read > kLineCap) {
-    facts.findings.push_back({Severity::kWarning, "The listing has more than 16,777,216 lines; the count stops "
-                                                  "there, and no draw starts beyond it."});
+    facts.findings.push_back({Severity::kWarning,
+                              "The listing has more than 16,777,216 lines; the count stops "
+                              "there, and no draw starts beyond it."});
   }
   return facts;
 }

@@ -8,7 +8,6 @@
 
 #include "check/check_report.h"
 #include "check/listing_table.h"
-#include "platform/path_inspector.h"
 #include "platform/platform.h"
 
 namespace lumbrix::check {

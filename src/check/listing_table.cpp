@@ -1,21 +1,18 @@
 #include "check/listing_table.h"
 
-
-#include "check/walk_rules_shared.h"
+#include "run/walk_rules.h"
 
 namespace lumbrix::check {
 namespace {
 
-bool IsLetterOrDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
 std::uint8_t MarkLine(const LineHead& line) {
   const std::string_view head = line.Kept();
   std::uint8_t marks = 0;
-  if (BeginsWithBlank(head)) marks |= kBlankStart;
+  if (SendsTheWalkOn(head)) marks |= kBlankStart;
   if (IsContinuationLine(head)) marks |= kContinuation;
   // Only a line that can be an entry needs the look for a word.
   if ((marks & kBlankStart) != 0) return marks;

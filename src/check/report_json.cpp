@@ -14,9 +14,9 @@ namespace {
 class Json {
  public:
   Json& Open(std::string_view key = {}) { return Key(key).Raw("{", true); }
-  Json& Close() { return Raw("}", false, true); }
+  Json& Close() { return Raw("}"); }
   Json& OpenList(std::string_view key = {}) { return Key(key).Raw("[", true); }
-  Json& CloseList() { return Raw("]", false, true); }
+  Json& CloseList() { return Raw("]"); }
   Json& String(std::string_view key, std::string_view bytes) { return Key(key).Raw(Quoted(bytes)); }
   Json& Number(std::string_view key, std::size_t n) { return Key(key).Raw(std::to_string(n)); }
   Json& Float(std::string_view key, float value) {
@@ -37,8 +37,8 @@ class Json {
     if (!key.empty()) out_ += Quoted(key) + ':';
     return *this;
   }
-  Json& Raw(std::string_view text, bool opens = false, bool closes = false) {
-    if (closes) needs_comma_ = false;
+  // After an opening bracket no comma is due; after anything else one is.
+  Json& Raw(std::string_view text, bool opens = false) {
     out_ += text;
     needs_comma_ = !opens;
     return *this;
@@ -88,7 +88,8 @@ const char* KindName(PathKind kind) {
 
 void Findings(Json& json, const std::vector<Finding>& findings) {
   json.OpenList("findings");
-  for (const Finding& f : findings) json.Open().String("severity", SeverityName(f.severity)).String("text", f.text).Close();
+  for (const Finding& f : findings)
+    json.Open().String("severity", SeverityName(f.severity)).String("text", f.text).Close();
   json.CloseList();
 }
 

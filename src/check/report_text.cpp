@@ -100,7 +100,8 @@ void ConfigSection(Page& page, const ConfigFacts& config) {
     const std::size_t room = kReportWidth - Columns(label);
     if (Columns(shown) > room) {
       const std::string bytes = " (" + std::to_string(v.text.size()) + " bytes)";
-      shown = Clipped(shown, room - bytes.size()) + bytes;
+      shown = Clipped(shown, room - bytes.size());
+      shown += bytes;
     }
     page.Line(label + shown);
   }

@@ -169,6 +169,54 @@ class Process {
   [[noreturn]] virtual void Exit(int status) = 0;
 };
 
+// Looking at the host's files without opening, creating or changing them:
+// what a program path maps to, what stands there and whether it could be
+// written. lumbrix-check reports on a board's files this way and must leave
+// them exactly as they are.
+// What stands at a mapped path.
+enum class PathKind {
+  kMissing,    // nothing by that name
+  kFile,       // an ordinary file
+  kDirectory,  // a directory
+  kOther,      // a device, a pipe, a socket
+};
+
+struct PathFacts {
+  std::string host_path;  // the host path the program path maps to
+  PathKind kind = PathKind::kMissing;
+  // The first name on the way, as written, that matches nothing (not even
+  // ignoring letter case), and the host directory that lacks it. Empty when
+  // every name exists.
+  std::string missing_name;
+  std::string missing_in;
+  // The directory that holds (or would hold) the file exists.
+  bool directory_exists = false;
+  // The file, or when it is missing its directory, may be written by this
+  // process. Asked of the host, which counts permissions and read-only media.
+  bool writable = false;
+  // The host's own words for why it is not there or not writable
+  // ("No such file or directory", "Permission denied"); empty otherwise.
+  std::string reason;
+};
+
+class PathInspector {
+ public:
+  PathInspector() = default;
+  PathInspector(const PathInspector&) = delete;
+  PathInspector& operator=(const PathInspector&) = delete;
+  virtual ~PathInspector() = default;
+
+  // Maps `program_path` as the file system does for an open and looks at
+  // what stands there. Creates, opens and changes nothing.
+  virtual PathFacts Inspect(std::string_view program_path) = 0;
+
+  // True when both host paths name one existing file (through links too).
+  virtual bool SameFile(const std::string& host_a, const std::string& host_b) = 0;
+
+  // The current directory, where relative paths begin.
+  virtual std::string CurrentDirectory() = 0;
+};
+
 // The host as the program sees it. Passed by reference; owns nothing.
 struct Platform {
   FileSystem& files;
@@ -181,5 +229,15 @@ struct Platform {
 // directory, the process's standard input and output, the system clock and
 // process exit. Made once per process, on first use.
 Platform& HostPlatform();
+
+// The host as lumbrix-check sees it: files to read and paths to look at,
+// and nothing of the terminal, which it leaves as it is.
+struct InspectionHost {
+  FileSystem& files;
+  PathInspector& paths;
+};
+
+// The real host's files for lumbrix-check. Made once per process, on first use.
+InspectionHost& HostInspection();
 
 }  // namespace lumbrix

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/path_inspector.h"
+#include "platform/posix_factories.h"
 #include "platform/posix_paths.h"
 
-namespace lumbrix {
+namespace lumbrix::posix {
 namespace {
 
 std::string DirectoryOf(const std::string& host_path) {
@@ -25,12 +25,12 @@ class PosixPathInspector : public PathInspector {
  public:
   PathFacts Inspect(std::string_view program_path) override {
     // Mapped from the current directory, as an open maps it, but written out whole.
-    posix::MappedPath mapped = posix::MapDosPathNoting(program_path, CurrentDirectory());
+    MappedPath mapped = MapDosPathNoting(program_path, CurrentDirectory());
     PathFacts facts;
     facts.host_path = std::move(mapped.host_path);
     facts.missing_name = std::move(mapped.missing_name);
     facts.missing_in = std::move(mapped.missing_in);
-    facts.directory_exists = posix::ParentDirectoryExists(facts.host_path);
+    facts.directory_exists = ParentDirectoryExists(facts.host_path);
 
     struct stat info;
     if (::stat(facts.host_path.c_str(), &info) != 0) {
@@ -70,6 +70,6 @@ class PosixPathInspector : public PathInspector {
 
 }  // namespace
 
-std::unique_ptr<PathInspector> MakeHostPathInspector() { return std::make_unique<PosixPathInspector>(); }
+std::unique_ptr<PathInspector> MakePathInspector() { return std::make_unique<PosixPathInspector>(); }
 
-}  // namespace lumbrix
+}  // namespace lumbrix::posix

@@ -16,14 +16,23 @@ std::optional<SpotlightConfig> ReadConfig(ChannelTable& channels, Console& conso
   // Each value continues where the one before stopped, so a comma or a
   // blank on a line shifts the later values up by one.
   SpotlightConfig config;
-  config.DirNumber = channels.ReadNumberField(kConfigChannel);
-  config.ListingPath = channels.ReadTextField(kConfigChannel);
-  config.BulletinPath = channels.ReadTextField(kConfigChannel);
-  config.HeaderPrefix = channels.ReadTextField(kConfigChannel);
-  config.HeaderSuffix = channels.ReadTextField(kConfigChannel);
-  config.SkipOffset = channels.ReadNumberField(kConfigChannel);
+  for (std::size_t value = 0; value < kConfigFields.size(); ++value) {
+    ReadConfigValue(channels, kConfigChannel, value, config);
+  }
   channels.CloseChannel(kConfigChannel);
   return config;
+}
+
+void ReadConfigValue(ChannelTable& channels, int channel, std::size_t index, SpotlightConfig& config) {
+  switch (index) {
+    case 0: config.DirNumber = channels.ReadNumberField(channel); return;
+    case 1: config.ListingPath = channels.ReadTextField(channel); return;
+    case 2: config.BulletinPath = channels.ReadTextField(channel); return;
+    case 3: config.HeaderPrefix = channels.ReadTextField(channel); return;
+    case 4: config.HeaderSuffix = channels.ReadTextField(channel); return;
+    case 5: config.SkipOffset = channels.ReadNumberField(channel); return;
+    default: return;
+  }
 }
 
 }  // namespace lumbrix

@@ -1,6 +1,8 @@
 // Reading lumbrix.cfg.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -19,5 +21,22 @@ inline constexpr std::string_view kExpectedIdentLine = "Lumbrix v1.0 - File Spot
 // the screen, shows the complaint, closes all channels and gives nothing,
 // without reading further: the run must then end.
 std::optional<SpotlightConfig> ReadConfig(ChannelTable& channels, Console& console, TextOutput& output);
+
+// The values that follow the identification line, in the order they are
+// read, with the reader each is read with. lumbrix-check reads them the same
+// way, one at a time, so that it can tell which one a failure met.
+struct ConfigField {
+  std::string_view name;
+  bool number;  // read with ReadNumberField, else ReadTextField
+};
+inline constexpr std::array<ConfigField, 6> kConfigFields = {{{"DirNumber", true},
+                                                              {"ListingPath", false},
+                                                              {"BulletinPath", false},
+                                                              {"HeaderPrefix", false},
+                                                              {"HeaderSuffix", false},
+                                                              {"SkipOffset", true}}};
+
+// Reads value `index` of kConfigFields from `channel` into its member of `config`.
+void ReadConfigValue(ChannelTable& channels, int channel, std::size_t index, SpotlightConfig& config);
 
 }  // namespace lumbrix

@@ -3,13 +3,15 @@
 // tests hold the two side by side, draw by draw, on listings made to trip
 // the walk's rules.
 #include "check/draw_simulation.h"
-#include "check/walk_rules_shared.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "run/entry.h"
+#include "run/run_state.h"
+#include "run/text_layer.h"
+#include "run/walk_rules.h"
 #include "support/fake_platform.h"
 #include "textio/run_error.h"
 
@@ -28,14 +30,13 @@ RunWalk RealWalk(const std::string& listing, float picked_line, float skip_offse
   FakePlatform fake;
   fake.terminal.output_is_console = false;
   fake.files.Add("AREA.LST", listing);
-  RunContext run(fake.platform);
-  run.state.PickedLine = picked_line;
-  run.state.config.SkipOffset = skip_offset;
+  TextLayer run(fake.platform);
   run.channels.OpenChannel("AREA.LST", kWalkChannel, ChannelMode::kInput);
   run.channels.OpenChannel("OUT.TXT", kBulletinChannel, ChannelMode::kOutput);
   RunWalk walk{WalkOutcome::kEntry, {}};
   try {
-    walk.outcome = ExtractEntry(run) == WalkEnd::kListingEnded ? WalkOutcome::kHeaderOnly : WalkOutcome::kEntry;
+    const WalkEnd end = ExtractEntry(picked_line, skip_offset, run.channels, run.output);
+    walk.outcome = end == WalkEnd::kListingEnded ? WalkOutcome::kHeaderOnly : WalkOutcome::kEntry;
   } catch (const RunError& failure) {
     EXPECT_EQ(failure.number(), errors::kInputPastEndOfFile);
     walk.outcome = WalkOutcome::kPastEndInSkip;  // where exactly is not told apart here
@@ -77,10 +78,10 @@ void ExpectSameWalks(const std::string& listing, float skip_offset) {
   const std::size_t last_draw = count >= 2 ? count - 1 : 1;
   for (std::size_t draw = 1; draw <= last_draw; ++draw) {
     const float picked = static_cast<float>(draw);
-    const Walk walk = FollowWalk(table, SkipCount(picked + skip_offset));
+    const Walk walk = FollowWalk(table, SkipCount(SkipTarget(picked, skip_offset)));
     const RunWalk real = RealWalk(listing, picked, skip_offset);
-    const bool into_recovery = walk.outcome == WalkOutcome::kPastEndInSkip ||
-                               walk.outcome == WalkOutcome::kPastEndAtCandidate;
+    const bool into_recovery =
+        walk.outcome == WalkOutcome::kPastEndInSkip || walk.outcome == WalkOutcome::kPastEndAtCandidate;
     const WalkOutcome seen = into_recovery ? WalkOutcome::kPastEndInSkip : walk.outcome;
     ASSERT_EQ(seen, real.outcome) << "draw " << draw << ", offset " << skip_offset << ", listing "
                                   << ::testing::PrintToString(listing);
