@@ -1,3 +1,3 @@
 #include "run/run_spotlight.h"
 
-int main() { lumbrix::RunSpotlight(); }
+int main(int argc, char** argv) { lumbrix::RunSpotlight(argc, argv); }

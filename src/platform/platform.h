@@ -32,10 +32,24 @@ enum class FileFault {
 class PlatformError : public std::runtime_error {
  public:
   PlatformError(FileFault fault, const std::string& what) : std::runtime_error(what), fault_(fault) {}
+  // The same with the program's path, the host path it maps to and the
+  // host's own words for the failure ("No such file or directory").
+  PlatformError(FileFault fault, const std::string& what, std::string path, std::string host_path, std::string reason)
+      : std::runtime_error(what),
+        fault_(fault),
+        path_(std::move(path)),
+        host_path_(std::move(host_path)),
+        reason_(std::move(reason)) {}
   FileFault fault() const { return fault_; }
+  const std::string& path() const { return path_; }
+  const std::string& host_path() const { return host_path_; }
+  const std::string& reason() const { return reason_; }
 
  private:
   FileFault fault_;
+  std::string path_;
+  std::string host_path_;
+  std::string reason_;
 };
 
 // One open host file. Closing happens in the destructor, which never throws.
@@ -80,6 +94,9 @@ class FileSystem {
   // file keeps its content until the caller truncates it: the text layer
   // cuts old content only when it first writes.
   virtual std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) = 0;
+
+  // The host path that `path` maps to now, for messages; opens nothing.
+  virtual std::string HostPathOf(const std::string& path) { return path; }
 };
 
 // What a read of the keyboard side of standard input gave.
@@ -109,6 +126,13 @@ class Terminal {
 
   // True when standard output is a terminal (the screen).
   virtual bool OutputIsConsole() const = 0;
+
+  // True when standard error is a terminal. Decided once, like the others.
+  virtual bool ErrorIsConsole() const { return true; }
+
+  // Writes all bytes to standard error. Never fails: a standard error that
+  // takes nothing loses them.
+  virtual void WriteError(std::string_view bytes) { static_cast<void>(bytes); }
 
   // The screen's size at start-up; 25 x 80 when it cannot be read.
   virtual ScreenSize Size() const = 0;

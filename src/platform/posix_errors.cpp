@@ -35,13 +35,15 @@ FileFault FaultForErrno(int error_number, const FaultSite& site) {
   }
 }
 
-PlatformError FileError(int error_number, const FaultSite& site, std::string_view doing, const std::string& path) {
+PlatformError FileError(int error_number, const FaultSite& site, std::string_view doing, const std::string& path,
+                        const std::string& host_path) {
+  const std::string reason = std::strerror(error_number);
   std::string message{doing};
   message += ' ';
   message += path;
   message += ": ";
-  message += std::strerror(error_number);
-  return PlatformError(FaultForErrno(error_number, site), message);
+  message += reason;
+  return PlatformError(FaultForErrno(error_number, site), message, path, host_path, reason);
 }
 
 }  // namespace lumbrix::posix

@@ -16,9 +16,10 @@ namespace {
 class PosixFileHandle : public FileHandle {
  public:
   // Takes ownership of `fd`, which fstat described as `info`.
-  PosixFileHandle(int fd, const struct stat& info, std::string path)
+  PosixFileHandle(int fd, const struct stat& info, std::string path, std::string host_path)
       : fd_(fd),
         path_(std::move(path)),
+        host_path_(std::move(host_path)),
         regular_(S_ISREG(info.st_mode)),
         character_device_(S_ISCHR(info.st_mode)),
         identity_(std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino)) {}
@@ -58,11 +59,13 @@ class PosixFileHandle : public FileHandle {
 
  private:
   PlatformError Fail(int error_number, const char* doing, bool writing) const {
-    return FileError(error_number, {.character_device = character_device_, .writing = writing}, doing, path_);
+    return FileError(error_number, {.character_device = character_device_, .writing = writing}, doing, path_,
+                     host_path_);
   }
 
   int fd_;
   std::string path_;
+  std::string host_path_;
   bool regular_;
   bool character_device_;
   std::string identity_;
@@ -79,6 +82,8 @@ class PosixFileSystem : public FileSystem {
     return Open(path, O_WRONLY | O_CREAT | O_CLOEXEC, "open for writing");
   }
 
+  std::string HostPathOf(const std::string& path) override { return MapDosPath(path); }
+
  private:
   static std::unique_ptr<FileHandle> Open(const std::string& path, int flags, const char* doing) {
     // The host would silently cut the name at a zero byte and open another file.
@@ -91,20 +96,20 @@ class PosixFileSystem : public FileSystem {
     if (fd < 0) {
       const int error_number = errno;
       const bool parent_exists = error_number != ENOENT || ParentDirectoryExists(host_path);
-      throw FileError(error_number, {.parent_exists = parent_exists}, doing, path);
+      throw FileError(error_number, {.parent_exists = parent_exists}, doing, path, host_path);
     }
     struct stat info;
     if (::fstat(fd, &info) != 0) {
       const int error_number = errno;
       ::close(fd);
-      throw FileError(error_number, {}, doing, path);
+      throw FileError(error_number, {}, doing, path, host_path);
     }
     // Linux lets a directory be opened for reading; the program must not read one.
     if (S_ISDIR(info.st_mode)) {
       ::close(fd);
-      throw FileError(EISDIR, {}, doing, path);
+      throw FileError(EISDIR, {}, doing, path, host_path);
     }
-    return std::make_unique<PosixFileHandle>(fd, info, path);
+    return std::make_unique<PosixFileHandle>(fd, info, path, host_path);
   }
 };
 

@@ -214,6 +214,7 @@ class PosixTerminal : public Terminal {
   PosixTerminal()
       : input_console_(::isatty(STDIN_FILENO) == 1),
         output_console_(::isatty(STDOUT_FILENO) == 1),
+        error_console_(::isatty(STDERR_FILENO) == 1),
         size_(ReadScreenSize()),
         raw_mode_(input_console_, output_console_) {
     IgnoreBrokenPipes();
@@ -221,6 +222,15 @@ class PosixTerminal : public Terminal {
 
   bool InputIsConsole() const override { return input_console_; }
   bool OutputIsConsole() const override { return output_console_; }
+  bool ErrorIsConsole() const override { return error_console_; }
+  void WriteError(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t put = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+  }
   ScreenSize Size() const override { return size_; }
 
   void WriteOutput(std::string_view bytes) override { WriteAllRaw(STDOUT_FILENO, bytes.data(), bytes.size()); }
@@ -238,6 +248,7 @@ class PosixTerminal : public Terminal {
  private:
   bool input_console_;
   bool output_console_;
+  bool error_console_;
   ScreenSize size_;
   RawMode raw_mode_;
 };

@@ -1,12 +1,15 @@
 #include "run/run_spotlight.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <optional>
 
 #include "run/bulletin.h"
+#include "run/command_line.h"
 #include "run/config.h"
 #include "run/entry.h"
+#include "run/failure_log.h"
 #include "run/fatal_report.h"
 #include "run/listing.h"
 #include "run/random.h"
@@ -26,12 +29,16 @@ constexpr std::string_view kEscape = "\x1b";
 // Passes counted before the restart: the test sees 0 to 30.
 constexpr float kLastRetry = 30;
 constexpr auto kClosingPromptPause = std::chrono::milliseconds(250);
+// A recovery pass waits this long for a key at the keyboard, so that a cycle
+// that never ends leaves the processor to the host's other work. A key acts
+// as soon as it comes; with standard input redirected a pass waits for nothing.
+constexpr auto kRecoveryKeyWait = std::chrono::milliseconds(10);
 
 // The run sequence with its recovery, restart and ends. It owns the run
 // state and hands each step only what that step reads or writes.
 class Spotlight {
  public:
-  explicit Spotlight(Platform& platform) : host_(platform), text_(platform) {}
+  explicit Spotlight(Platform& platform) : host_(platform), text_(platform), log_(platform.terminal, platform.files) {}
 
   [[noreturn]] void Run();
 
@@ -49,6 +56,7 @@ class Spotlight {
 
   Platform& host_;
   TextLayer text_;
+  FailureLog log_;
   StepTracker steps_;
   RunState state_;
   std::uint32_t random_state_ = kInitialRandomState;  // survives restarts
@@ -116,13 +124,14 @@ void Spotlight::RunSequence() {
 void Spotlight::DispatchFailure(const RunError& failure) {
   const bool trappable = recovery_armed_ && !recovering_ && failure.number() >= 1 && failure.number() <= 255;
   if (!trappable) FatalReport(failure.number());
+  log_.Trapped(failure, steps_.current(), state_.config);
   recorded_ = RecordedFailure{failure.number(), steps_.current()};
   recovering_ = true;
   text_.output.ResetTarget();
 }
 
-// Passes until ESC ends the program or the 31st pass restarts the run. No
-// pass waits for anything, and none looks at the failure's number.
+// Passes until ESC ends the program or the 31st pass restarts the run. A
+// pass waits for nothing but a key, and none looks at the failure's number.
 void Spotlight::RecoveryHandler() {
   ChannelTable& channels = text_.channels;
   Console& console = text_.console;
@@ -136,7 +145,7 @@ void Spotlight::RecoveryHandler() {
       output.PrintString(kRecoveryLine2, ItemEnding::EndOfLine);
     });
 
-    const std::string key = steps_.Perform(Step::kRecoveryPollKey, [&] { return console.PollKey(); });
+    const std::string key = steps_.Perform(Step::kRecoveryPollKey, [&] { return console.PollKey(kRecoveryKeyWait); });
     if (key == kEscape) {
       steps_.Perform(Step::kEscapeCloseChannels, [&] { channels.CloseAllChannels(); });
       EndRun();
@@ -180,6 +189,7 @@ void Spotlight::CloseAndExit() {
       WriteFatalReport(failure.number());
     }
   }
+  log_.Ending();
   Console& console = text_.console;
   if (recorded_ && !console.InputRedirected() && !console.OutputRedirected()) ClosingPrompt();
   console.Flush();
@@ -197,8 +207,10 @@ void Spotlight::WriteFatalReport(int number) {
   recorded_ = RecordedFailure{number, steps_.current()};
   text_.output.ResetTarget();
   BeginNewLine();
-  text_.console.Write(FatalReportLine(*recorded_).text());
+  const FatalReportLine line(*recorded_);
+  text_.console.Write(line.text());
   BeginNewLine();
+  log_.Fatal(line.text());
 }
 
 // Moves to the start of a line unless the output already stands there.
@@ -220,6 +232,14 @@ void Spotlight::ClosingPrompt() {
 }  // namespace
 
 void RunSpotlight() { RunSpotlight(HostPlatform()); }
+
+void RunSpotlight(int argc, char** argv) {
+  if (const std::optional<std::string> text = CommandLineAnswer(argc, argv)) {
+    std::fwrite(text->data(), 1, text->size(), stdout);
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+  }
+  RunSpotlight();
+}
 
 void RunSpotlight(Platform& platform) {
   Spotlight spotlight(platform);

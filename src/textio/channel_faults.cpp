@@ -33,4 +33,8 @@ int WriteFaultError(FileFault fault, bool character_device) {
   }
 }
 
+FailureDetail HostDetail(const PlatformError& error) {
+  return FailureDetail{error.path(), error.host_path(), error.reason()};
+}
+
 }  // namespace lumbrix

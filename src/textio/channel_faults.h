@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "textio/channels.h"
+#include "textio/run_error.h"
 
 namespace lumbrix {
 
@@ -14,5 +15,7 @@ int ReadFaultError(FileFault fault);
 // Handing an output channel's buffer (or the cut of old content) to its file.
 // Any failure of a character device is a device failure.
 int WriteFaultError(FileFault fault, bool character_device);
+// What the host said of the failure, for the failure to carry.
+FailureDetail HostDetail(const PlatformError& error);
 
 }  // namespace lumbrix

@@ -46,7 +46,7 @@ bool Channel::Refill() {
   try {
     got = file_->Read(buffer_.data(), refill_size_);
   } catch (const PlatformError& e) {
-    throw RunError(ReadFaultError(e.fault()));
+    throw RunError(ReadFaultError(e.fault()), HostDetail(e));
   }
   position_ = 0;
   filled_ = got;
@@ -79,7 +79,7 @@ void Channel::WriteOut() {
     cut_ = true;
     if (size > 0) file_->Write(buffer_.data(), size);
   } catch (const PlatformError& e) {
-    throw RunError(WriteFaultError(e.fault(), device_));
+    throw RunError(WriteFaultError(e.fault(), device_), HostDetail(e));
   }
 }
 

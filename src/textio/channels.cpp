@@ -15,7 +15,7 @@ std::unique_ptr<FileHandle> OpenFile(FileSystem& files, const std::string& path,
   try {
     return mode == ChannelMode::kInput ? files.OpenForRead(path) : files.OpenForWrite(path);
   } catch (const PlatformError& e) {
-    throw RunError(OpenFaultError(e.fault(), mode));
+    throw RunError(OpenFaultError(e.fault(), mode), HostDetail(e));
   }
 }
 

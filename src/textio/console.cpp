@@ -132,13 +132,20 @@ std::optional<std::string> Console::ReadTypedKey() {
   return keys.TakeKey();
 }
 
-std::string Console::PollKey() {
+std::string Console::PollKey(std::chrono::milliseconds wait) {
   Flush();
   if (input_redirected_) {
     InputRead read = terminal_.ReadInput(std::nullopt);
     if (read.kind == InputRead::Kind::kEnd) throw InputExhausted{};
     if (read.kind == InputRead::Kind::kNone) return std::string();
     return std::string(1, static_cast<char>(read.byte));
+  }
+  KeyDecoder& keys = impl_->keys;
+  if (wait.count() > 0 && !keys.HasKey() && !keys.Waiting()) {
+    // The wait ends the moment a key's first byte arrives.
+    const InputRead read = terminal_.ReadInput(wait);
+    if (read.kind == InputRead::Kind::kEnd) throw InputExhausted{};
+    if (read.kind == InputRead::Kind::kByte) keys.Feed(read.byte);
   }
   std::optional<std::string> key = ReadTypedKey();
   if (!key) throw InputExhausted{};

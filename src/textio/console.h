@@ -3,6 +3,7 @@
 // and the keyboard, polled without waiting.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,11 +45,12 @@ class Console {
   // Moves the cursor; row 1 to rows and column 1 to columns, else RunError 5.
   void PlaceCursor(int row, int column);
 
-  // Never waits for a key: "" when none is waiting, one character for an
-  // ordinary key (ESC is 27), 0 and a PC code for an extended key. With
-  // standard input redirected it reads one byte, and throws InputExhausted
-  // when that input has ended.
-  std::string PollKey();
+  // "" when no key is waiting, one character for an ordinary key (ESC is
+  // 27), 0 and a PC code for an extended key. From the keyboard it waits at
+  // most `wait` for a key to begin (none by default) and gives the key as
+  // soon as it is there. With standard input redirected it reads one byte,
+  // whatever `wait` says, and throws InputExhausted when that input has ended.
+  std::string PollKey(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
   // Throws away every key already typed.
   void DiscardKeys();
   // Waits for one key press without echo; returns also when input has ended.

@@ -38,6 +38,9 @@ std::string_view MessageText(int number) {
 
 RunError::RunError(int number) : number_(number), message_(MessageText(number)) {}
 
+RunError::RunError(int number, FailureDetail detail)
+    : number_(number), message_(MessageText(number)), detail_(std::move(detail)) {}
+
 const char* RunError::what() const noexcept {
   // Every text in the table is a literal, so its data is NUL-terminated.
   return message_.empty() ? "Unprintable error" : message_.data();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <exception>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace lumbrix {
@@ -32,12 +34,25 @@ inline constexpr int kPathNotFound = 76;
 // number that has no text of its own.
 std::string_view MessageText(int number);
 
+// What the host said of a failure it met: the file as the program named it,
+// the host path that name maps to, and the host's own words for the trouble.
+// The run's failure log shows it; nothing else looks at it.
+struct FailureDetail {
+  std::string path;
+  std::string host_path;
+  std::string reason;
+};
+
 class RunError : public std::exception {
  public:
   // Builds the failure from its number; the text comes from the one table.
   explicit RunError(int number);
+  // The same, carrying what the host said of it.
+  RunError(int number, FailureDetail detail);
 
   int number() const { return number_; }
+  // Present when the failure came from the host.
+  const std::optional<FailureDetail>& detail() const { return detail_; }
   // The fixed message, or empty when the number has none.
   std::string_view message() const { return message_; }
   const char* what() const noexcept override;
@@ -45,6 +60,7 @@ class RunError : public std::exception {
  private:
   int number_;
   std::string_view message_;
+  std::optional<FailureDetail> detail_;
 };
 
 }  // namespace lumbrix

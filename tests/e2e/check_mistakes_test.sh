@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # lumbrix-check on the mistakes a sysop makes first: each gets its own
 # diagnosis and exit status 2 (every run fails), in the text report and in
-# the JSON one, and the check leaves every file as it found it. The shipped
-# example passes with exit status 1: its last draw always goes into recovery.
+# the JSON one, and the check leaves every file as it found it; lumbrix
+# itself, run unattended on the same files, writes the failure's line to
+# standard error. The shipped example passes with exit status 1: its last
+# draw always goes into recovery.
 source "$(dirname "$0")/lib.sh"
 : "${LUMBRIX_CHECK_BIN:?set LUMBRIX_CHECK_BIN to the lumbrix-check binary}"
 
@@ -49,27 +51,47 @@ expect_diagnosis() {
   expect_eq "$after" "$before" "$name: files changed"
 }
 
+# lumbrix run unattended on the same files (as the user in $AS, if set): one
+# recovery pass, then standard input is exhausted; standard error holds
+# exactly one line, the failure's, which holds $2.
+expect_log() {
+  local name=$1 text=$2 run_status=0
+  (cd "$area" && ${AS:-} "$LUMBRIX_BIN" </dev/null >"$SCRATCH/run.out" 2>"$SCRATCH/run.err") || run_status=$?
+  expect_eq "$run_status" "0" "$name: lumbrix's exit status"
+  expect_eq "$(count_in "$SCRATCH/run.out" Whoops)" "1" "$name: recovery passes"
+  expect_eq "$(wc -l <"$SCRATCH/run.err")" "1" "$name: failure log lines: $(cat "$SCRATCH/run.err")"
+  grep -qxF -- "$text" "$SCRATCH/run.err" || fail "$name: the failure log is [$(cat "$SCRATCH/run.err")], not [$text]"
+}
+
 # 1. A listing path that does not exist.
 cp_example
 config 'FILES\AREA3.LST' SPOTLITE.TXT
 expect_diagnosis "missing listing" '"FILES" does not exist in'
 expect_diagnosis "missing listing" 'error 76 "Path not found"'
+expect_log "missing listing" \
+  'lumbrix: error 76 "Path not found" while counting the listing: "FILES\AREA3.LST" (FILES/AREA3.LST): No such file or directory'
 
 # 2. No lumbrix.cfg.
 cp_example
 rm "$area/lumbrix.cfg"
 expect_diagnosis "no lumbrix.cfg" 'lumbrix.cfg cannot be opened: error 53 "File not found" (No such file or directory)'
+expect_log "no lumbrix.cfg" \
+  'lumbrix: error 53 "File not found" while reading the configuration: "lumbrix.cfg" (lumbrix.cfg): No such file or directory'
 
 # 3. A bulletin directory that does not exist.
 cp_example
 config AREA3.LST 'C:\BBS\NEWS\SPOTLITE.TXT'
 expect_diagnosis "missing bulletin directory" "The bulletin's directory does not exist"
 expect_diagnosis "missing bulletin directory" '"BBS" is missing in /'
+expect_log "missing bulletin directory" \
+  'lumbrix: error 76 "Path not found" while writing the bulletin: "C:\BBS\NEWS\SPOTLITE.TXT" (/BBS/NEWS/SPOTLITE.TXT): No such file or directory'
 
 # 4. A bulletin path that is a directory.
 cp_example
 mkdir "$area/SPOTLITE.TXT"
 expect_diagnosis "bulletin is a directory" 'The bulletin path names a directory'
+expect_log "bulletin is a directory" \
+  'lumbrix: error 75 "Path/File access error" while writing the bulletin: "SPOTLITE.TXT" (SPOTLITE.TXT): Is a directory'
 
 # 5. A bulletin that may not be written: the check and the run as a user
 # other than root, who ignores file modes.
@@ -78,10 +100,14 @@ chmod 755 "$SCRATCH"
 chmod 555 "$area"
 AS="setpriv --reuid=65534 --regid=65534 --clear-groups"
 expect_diagnosis "bulletin not writable" 'The bulletin cannot be created there (Permission denied)'
+expect_log "bulletin not writable" \
+  'lumbrix: error 75 "Path/File access error" while writing the bulletin: "SPOTLITE.TXT" (SPOTLITE.TXT): Permission denied'
 chmod 755 "$area"
 : >"$area/SPOTLITE.TXT"
 chmod 444 "$area/SPOTLITE.TXT"
 expect_diagnosis "bulletin not writable" 'The bulletin cannot be written (Permission denied)'
+expect_log "bulletin not writable" \
+  'lumbrix: error 75 "Path/File access error" while writing the bulletin: "SPOTLITE.TXT" (SPOTLITE.TXT): Permission denied'
 AS=
 
 # 6. A configuration with six lines.
@@ -89,17 +115,20 @@ cp_example
 printf 'Lumbrix v1.0 - File Spotlight Configuration.\r\n3\r\nAREA3.LST\r\nSPOTLITE.TXT\r\n"*** "\r\n" ***"\r\n' \
   >"$area/lumbrix.cfg"
 expect_diagnosis "six lines" 'Reading value 7 (SkipOffset) fails with error 62 "Input past end of file": the file holds only 6 of the seven values'
+expect_log "six lines" 'lumbrix: error 62 "Input past end of file" while reading the configuration: "lumbrix.cfg" (lumbrix.cfg)'
 
 # 7. A listing with LF line ends.
 cp_example
 tr -d '\r' <"$LUMBRIX_SOURCE_DIR/examples/AREA3.LST" >"$area/AREA3.LST"
 expect_diagnosis "LF listing" 'The lines end with a line feed alone (Unix line ends)'
 expect_diagnosis "LF listing" 'holds a single line'
+expect_log "LF listing" 'lumbrix: error 62 "Input past end of file" while walking the listing to an entry: "AREA3.LST" (AREA3.LST)'
 
 # 8. A listing of one line.
 cp_example
 head -n 4 "$LUMBRIX_SOURCE_DIR/examples/AREA3.LST" | tail -n 1 >"$area/AREA3.LST"
 expect_diagnosis "one-line listing" 'The listing holds a single line'
+expect_log "one-line listing" 'lumbrix: error 62 "Input past end of file" while walking the listing to an entry: "AREA3.LST" (AREA3.LST)'
 
 # And the two configurations an editor makes from a good one.
 cp_example

@@ -1,0 +1,96 @@
+#include "run/failure_log.h"
+
+namespace lumbrix {
+namespace {
+
+constexpr std::string_view kConfigPath = "lumbrix.cfg";
+
+// What the run was doing at `step`, and the file that step works on.
+struct Doing {
+  std::string_view what;
+  std::string_view path;
+};
+
+Doing DoingAt(Step step, const SpotlightConfig& config) {
+  switch (step) {
+    case Step::kReadConfig: return {"reading the configuration", kConfigPath};
+    case Step::kCountListing: return {"counting the listing", config.ListingPath};
+    case Step::kWriteBulletinHeader: return {"writing the bulletin", config.BulletinPath};
+    case Step::kDraw:
+    case Step::kSecondDraw: return {"drawing a line", {}};
+    case Step::kOpenListing: return {"opening the listing for the walk", config.ListingPath};
+    case Step::kShowReport: return {"showing the report", {}};
+    case Step::kExtractEntry: return {"walking the listing to an entry", config.ListingPath};
+    case Step::kEndCloseChannels:
+    case Step::kStartCloseChannels:
+    case Step::kMismatchCloseChannels:
+    case Step::kEscapeCloseChannels:
+    case Step::kRestartCloseChannels:
+    case Step::kRecoveryCloseChannels: return {"closing the files", config.BulletinPath};
+    default: return {"recovering", {}};
+  }
+}
+
+}  // namespace
+
+std::string FailureLog::Line(const RunError& failure, Step step, const SpotlightConfig& config) const {
+  const Doing doing = DoingAt(step, config);
+  std::string line = "lumbrix: error " + std::to_string(failure.number());
+  if (!failure.message().empty()) {
+    line += " \"";
+    line += failure.message();
+    line += '"';
+  }
+  line += " while ";
+  line += doing.what;
+  // The host names the file it failed on; else the step's own file.
+  const FailureDetail* detail = failure.detail() ? &*failure.detail() : nullptr;
+  const std::string_view path = detail && !detail->path.empty() ? std::string_view(detail->path) : doing.path;
+  if (!path.empty()) {
+    line += ": \"";
+    line += path;
+    line += '"';
+    const std::string host_path =
+        detail && !detail->host_path.empty() ? detail->host_path : files_.HostPathOf(std::string(path));
+    line += " (";
+    line += host_path;
+    line += ')';
+  }
+  if (detail && !detail->reason.empty()) {
+    line += ": ";
+    line += detail->reason;
+  }
+  return line;
+}
+
+void FailureLog::Trapped(const RunError& failure, Step step, const SpotlightConfig& config) {
+  if (!enabled_) return;
+  std::string line = Line(failure, step, config);
+  if (line == last_) {
+    ++repeats_;
+    return;
+  }
+  CloseRepeats();
+  Write(line);
+  last_ = std::move(line);
+}
+
+void FailureLog::Fatal(std::string_view report_line) {
+  if (!enabled_) return;
+  CloseRepeats();
+  Write("lumbrix: fatal: " + std::string(report_line));
+}
+
+void FailureLog::Ending() {
+  if (enabled_) CloseRepeats();
+}
+
+void FailureLog::CloseRepeats() {
+  if (repeats_ == 0) return;
+  Write("lumbrix: the same failure came back " + std::to_string(repeats_) + (repeats_ == 1 ? " more time" : " more times"));
+  repeats_ = 0;
+}
+
+void FailureLog::Write(const std::string& line) { terminal_.WriteError(line + "\n"); }
+
+}  // namespace lumbrix

@@ -1,0 +1,45 @@
+// The failure log of an unattended run: one line on standard error for each
+// failure the run traps, saying what failed, what the run was doing, the
+// path as written and as the host maps it, and the host's own reason; and
+// the fatal report. Written only when standard error is not the terminal,
+// whose screen belongs to the run. A failure that comes back on every run is
+// written once, and how often it came back when it stops coming.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "run/run_state.h"
+#include "run/steps.h"
+#include "textio/run_error.h"
+
+namespace lumbrix {
+
+class FailureLog {
+ public:
+  FailureLog(Terminal& terminal, FileSystem& files)
+      : terminal_(terminal), files_(files), enabled_(!terminal.ErrorIsConsole()) {}
+
+  // A failure trapped at `step`; `config` holds the values read so far.
+  void Trapped(const RunError& failure, Step step, const SpotlightConfig& config);
+  // The fatal report's line, as the run writes it.
+  void Fatal(std::string_view report_line);
+  // The process is ending: says how often the last failure came back.
+  void Ending();
+
+  // The line for a failure, without the line end (exposed for the tests).
+  std::string Line(const RunError& failure, Step step, const SpotlightConfig& config) const;
+
+ private:
+  void Write(const std::string& line);
+  void CloseRepeats();
+
+  Terminal& terminal_;
+  FileSystem& files_;
+  bool enabled_;
+  std::string last_;         // the line of the failure last written
+  std::size_t repeats_ = 0;  // how often it came back since
+};
+
+}  // namespace lumbrix
