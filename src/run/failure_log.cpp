@@ -87,7 +87,8 @@ void FailureLog::Ending() {
 
 void FailureLog::CloseRepeats() {
   if (repeats_ == 0) return;
-  Write("lumbrix: the same failure came back " + std::to_string(repeats_) + (repeats_ == 1 ? " more time" : " more times"));
+  Write("lumbrix: the same failure came back " + std::to_string(repeats_) +
+        (repeats_ == 1 ? " more time" : " more times"));
   repeats_ = 0;
 }
 
