@@ -89,6 +89,6 @@ for _ in $(seq "$rounds"); do
 done
 /usr/bin/time -f %M -o peak "$binary" >/dev/null || true
 echo "listing: $(stat -c %s AREA.LST) bytes, $(wc -l <AREA.LST) lines"
-echo "lumbrix-check: median $(median <check.times) s; peak $(cat peak) KiB"
+echo "lumbrix-check: median $(median <check.times) s; peak $(tail -n 1 peak) KiB"
 echo "wc -l:         median $(median <wc.times) s"
 echo "ratio lumbrix-check / wc -l (median of $rounds rounds): $(median <ratios)"
