@@ -1,5 +1,7 @@
 #include "check/report_text.h"
 
+#include <algorithm>
+
 #include "check/board_check.h"
 #include "check/visible_bytes.h"
 #include "version.h"
@@ -79,7 +81,7 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-std::string Count(std::size_t n, std::size_t width = 6) {
+std::string Count(std::size_t n, std::size_t width) {
   std::string text = std::to_string(n);
   return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
 }
@@ -152,12 +154,22 @@ void BulletinSection(Page& page, const BulletinFacts& bulletin) {
 
 std::string LineLabel(const ListedLine& l) { return "line " + std::to_string(l.line); }
 
+// Columns for the longest "line N" label of the lists, and a blank after it.
+std::size_t LabelWidth(const DrawFacts& d) {
+  std::size_t widest = 0;
+  for (const ListedLine& l : d.unreachable_lines) widest = std::max(widest, LineLabel(l).size());
+  for (const ListedLine& l : d.most_likely) widest = std::max(widest, LineLabel(l).size());
+  return std::max<std::size_t>(widest + 1, 11);
+}
+
 void DrawsSection(Page& page, const DrawFacts& d, float skip_offset) {
   page.Line();
   page.Wrapped("Draws  ", std::to_string(d.total) + " possible (lines " + std::to_string(d.first) + " to " +
                               std::to_string(d.last) + ", SkipOffset " + NumberShown(skip_offset) + ")");
+  const std::size_t count_width = std::max<std::size_t>(6, std::to_string(d.total).size());
+  const std::size_t label_width = LabelWidth(d);
   auto row = [&](std::size_t n, const std::string& what) {
-    page.Line(Count(n) + " " + Padded(SharePercent(n, d.total), 5) + " " + what);
+    page.Line(Count(n, count_width) + " " + Padded(SharePercent(n, d.total), 5) + " " + what);
   };
   row(d.entry, "write an entry and the credit line");
   if (d.blank_or_rule > 0) row(d.blank_or_rule, "  of them a blank or rule line");
@@ -187,13 +199,16 @@ void DrawsSection(Page& page, const DrawFacts& d, float skip_offset) {
   } else {
     page.Wrapped("  ", std::to_string(d.unreachable) + " of " + std::to_string(d.file_entries) +
                            " entries are written by no draw:");
-    for (const ListedLine& l : d.unreachable_lines) page.Line("    " + Padded(LineLabel(l), 11) + ListingText(l.text));
+    for (const ListedLine& l : d.unreachable_lines) {
+      page.Line("    " + Padded(LineLabel(l), label_width) + ListingText(l.text));
+    }
     if (d.unreachable > d.unreachable_lines.size()) page.Line("    ...");
   }
   if (!d.most_likely.empty()) {
     page.Line("  Most likely to be picked:");
     for (const ListedLine& l : d.most_likely) {
-      page.Line("    " + Padded(SharePercent(l.draws, d.total), 5) + Padded(LineLabel(l), 11) + ListingText(l.text));
+      page.Line("    " + Padded(SharePercent(l.draws, d.total), 5) + Padded(LineLabel(l), label_width) +
+                ListingText(l.text));
     }
   }
 }
