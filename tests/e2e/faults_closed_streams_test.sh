@@ -15,8 +15,10 @@ cd "$SCRATCH"
   for i in $(seq 100); do printf '%31s|%s\r\n' '' "line $i of the description, long enough to fill"; done
   printf '%-31s %s\r\n' NEXT.ZIP 'The entry after it'
 } >LONG.LST
-# The skip offset of -100 makes the first line the candidate, whatever is drawn.
-write_config LONG.LST SPOT.TXT -100
+# The skip offset of -1000 makes the first line the candidate, whatever is
+# drawn from the 102 lines (with -100, the draws 101 and 102 skipped a line
+# or two, and about one run in fifty walked past the end).
+write_config LONG.LST SPOT.TXT -1000
 
 run() { eval '"$LUMBRIX_BIN"' "$@"; }
 undated() { sed 2d "$1"; }
