@@ -27,6 +27,17 @@ start_pane() {
   tmux -L "$TMUX_SOCKET" -f /dev/null new-session -d -x 80 -y 25 -c "$SCRATCH" "$1"
 }
 
+# Ends the pane's server and waits until it has gone, so that the next
+# start_pane does not reach a server that is still shutting down.
+stop_server() {
+  tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null || true
+  local tries=0
+  while tmux -L "$TMUX_SOCKET" list-sessions >/dev/null 2>&1 && [ "$tries" -lt 100 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+  done
+}
+
 send_keys() { tmux -L "$TMUX_SOCKET" send-keys "$@"; }
 
 capture() { tmux -L "$TMUX_SOCKET" capture-pane -p; }

@@ -9,7 +9,9 @@ source "$(dirname "$0")/lib.sh"
 
 command_text='head -c 1024 /dev/zero | lumbrix'
 for doc in README.md man/lumbrix.1 examples/lumbrix.cron examples/lumbrix-spotlight.service; do
-  sed 's/\\-/-/g; s/\\fB//g; s/\\fR//g' "$LUMBRIX_SOURCE_DIR/$doc" | grep -qF -- "head -c 1024 /dev/zero |" ||
+  # Read whole before the search: grep -q leaving early would break sed's pipe.
+  text=$(sed 's/\\-/-/g; s/\\fB//g; s/\\fR//g' "$LUMBRIX_SOURCE_DIR/$doc")
+  grep -qF -- "head -c 1024 /dev/zero |" <<<"$text" ||
     fail "$doc does not give the nightly command [$command_text]"
 done
 

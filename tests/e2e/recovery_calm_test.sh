@@ -38,7 +38,7 @@ awk -v a="$sent" -v b="$(seconds_now)" 'BEGIN { exit !(b - a < 2) }' || fail "ES
 
 # The same with standard output redirected to a file, standard input still
 # the terminal: about 100 passes of 112 bytes a second.
-tmux -L "$TMUX_SOCKET" kill-server
+stop_server
 start_pane "sh -c '\"$LUMBRIX_BIN\" >\"$SCRATCH/out.txt\" 2>\"$SCRATCH/err.txt\"; echo \$? >\"$SCRATCH/status2\"'"
 wait_for_size "$SCRATCH/out.txt" 1 30
 sleep 3

@@ -22,7 +22,7 @@ cmp -s "$SCRATCH/stty.before" "$SCRATCH/stty.after" || fail "terminal settings c
 expect_eq "$(row 2)" "Whoops... Miscalculated - Re-Calculating!" "row 2 after the end"
 
 # SIGTERM in the middle of the cycle.
-tmux -L "$TMUX_SOCKET" kill-server
+stop_server
 rm -f "$SCRATCH/status" "$SCRATCH/pid"
 start_pane "$(pane_script)"
 wait_for_text "Whoops... Miscalculated - Re-Calculating!"
