@@ -45,14 +45,118 @@ TEST(KeyDecoderOrdinaryKeys, OneCharacterEach) {
   });
 }
 
+// ESC followed by a key's bytes within the wait used to be ESC and that key;
+// it is now the Alt form of the key (Alt+X, Alt+Enter, Alt+[, Alt+O).
 TEST(KeyDecoderEscape, LoneAndFollowed) {
   ExpectDecodes({
       {"\x1b", {"\x1b"}},
       {"\x1b\x1b", {"\x1b", "\x1b"}},
-      {"\x1bx", {"\x1b", "x"}},
-      {"\x1b\r", {"\x1b", "\r"}},
-      {"\x1b[", {"\x1b", "["}},
-      {"\x1bO", {"\x1b", "O"}},
+      {"\x1bx", {Ext(45)}},
+      {"\x1b\r", {Ext(28)}},
+      {"\x1b[", {Ext(26)}},
+      {"\x1bO", {Ext(24)}},
+  });
+}
+
+// Two ESCs with nothing after them are two presses of ESC (Alt+ESC sends the
+// same bytes and reads the same). Only a sequence after the second makes the
+// first one a Meta prefix; before anything else it stood alone.
+TEST(KeyDecoderEscape, TwoAndThreeEscapes) {
+  ExpectDecodes({
+      {"\x1b\x1b\x1b", {"\x1b", "\x1b", "\x1b"}},
+      {"\x1b\x1bx", {"\x1b", Ext(45)}},
+      {"\x1b\x1b\x1bx", {"\x1b", "\x1b", Ext(45)}},
+      {"\x1b\x1b[A", {Ext(152)}},
+      {"\x1b\x1b\x1b[A", {"\x1b", Ext(152)}},
+      {"\x1b\x1b[", {"\x1b", Ext(26)}},
+      {"a\x1b\x1b"
+       "b",
+       {"a", "\x1b", Ext(48)}},
+  });
+}
+
+TEST(KeyDecoderAlt, LettersDigitsAndPunctuationAsOnThePc) {
+  const std::string letters = "qwertyuiopasdfghjklzxcvbnm";
+  const int codes[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32,
+                       33, 34, 35, 36, 37, 38, 44, 45, 46, 47, 48, 49, 50};
+  std::vector<Case> cases;
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    cases.push_back({std::string("\x1b") + letters[i], {Ext(codes[i])}});
+    cases.push_back({std::string("\x1b") + static_cast<char>(letters[i] - 'a' + 'A'), {Ext(codes[i])}});
+  }
+  for (int digit = 1; digit <= 9; ++digit) cases.push_back({"\x1b" + std::to_string(digit), {Ext(119 + digit)}});
+  ExpectDecodes(cases);
+  ExpectDecodes({
+      {"\x1b"
+       "0",
+       {Ext(129)}},
+      {"\x1b-", {Ext(130)}},
+      {"\x1b=", {Ext(131)}},
+      {"\x1b!", {Ext(120)}},
+      {"\x1b)", {Ext(129)}},
+      {"\x1b_", {Ext(130)}},
+      {"\x1b+", {Ext(131)}},
+      {"\x1b]", {Ext(27)}},
+      {"\x1b{", {Ext(26)}},
+      {"\x1b;", {Ext(39)}},
+      {"\x1b'", {Ext(40)}},
+      {"\x1b`", {Ext(41)}},
+      {"\x1b\\", {Ext(43)}},
+      {"\x1b,", {Ext(51)}},
+      {"\x1b.", {Ext(52)}},
+      {"\x1b/", {Ext(53)}},
+      {"\x1b?", {Ext(53)}},
+      {"\x1b\x7f", {Ext(14)}},
+      {"\x1b\b", {Ext(14)}},
+      {"\x1b\t", {Ext(165)}},
+      {"\x1b ", {" "}},  // Alt+Space gives the space character, as on the PC
+  });
+}
+
+TEST(KeyDecoderAlt, KeysWithoutAnAltCodeAreDropped) {
+  ExpectDecodes({
+      {"\x1b\x03", {}},  // Alt+Ctrl+C
+      {std::string("\x1b\0", 2), {}},
+      {"\x1b\n", {}},
+      {"\x1b\xe9", {}},          // a byte with the eighth bit set
+      {"\x1b\xC3\xA9x", {"x"}},  // Alt and a UTF-8 character: all its bytes read and dropped
+      {"\x1b[1;3E", {}},         // Alt and keypad 5
+      {"\x1b\x1b[Z", {}},        // Alt+Shift+Tab
+      {"\x1b[1;3Zq", {"q"}},
+  });
+}
+
+TEST(KeyDecoderAlt, FunctionAndCursorKeysByPrefixOrModifier) {
+  ExpectDecodes({
+      // Meta-prefixed: ESC and the key's own sequence.
+      {"\x1b\x1bOS", {Ext(107)}},    // Alt+F4
+      {"\x1b\x1bOP", {Ext(104)}},    // Alt+F1
+      {"\x1b\x1b[21~", {Ext(113)}},  // Alt+F10
+      {"\x1b\x1b[23~", {Ext(139)}},  // Alt+F11
+      {"\x1b\x1b[24~", {Ext(140)}},  // Alt+F12
+      {"\x1b\x1b[A", {Ext(152)}},
+      {"\x1b\x1b[B", {Ext(160)}},
+      {"\x1b\x1b[C", {Ext(157)}},
+      {"\x1b\x1b[D", {Ext(155)}},
+      {"\x1b\x1bOA", {Ext(152)}},
+      {"\x1b\x1b[H", {Ext(151)}},
+      {"\x1b\x1b[F", {Ext(159)}},
+      {"\x1b\x1b[5~", {Ext(153)}},
+      {"\x1b\x1b[6~", {Ext(161)}},
+      {"\x1b\x1b[2~", {Ext(162)}},
+      {"\x1b\x1b[3~", {Ext(163)}},
+      {"\x1b\x1b[1;5A", {Ext(152)}},  // Meta and Ctrl+Up
+      // A modifier parameter holding Alt (3, 4, 7, 8) or Meta (9 and up).
+      {"\x1b[1;3S", {Ext(107)}},
+      {"\x1b[1;3P", {Ext(104)}},
+      {"\x1bO3P", {Ext(104)}},  // older xterm
+      {"\x1b[15;3~", {Ext(108)}},
+      {"\x1b[24;4~", {Ext(140)}},
+      {"\x1b[1;3A", {Ext(152)}},
+      {"\x1b[1;7D", {Ext(155)}},
+      {"\x1b[3;3~", {Ext(163)}},
+      {"\x1b[1;9B", {Ext(160)}},
+      {"\x1b[1;8H", {Ext(151)}},
   });
 }
 
@@ -87,7 +191,7 @@ TEST(KeyDecoderModifiers, CountAsTheUnmodifiedKey) {
   ExpectDecodes({
       {"\x1b[1;5A", {Ext(72)}},   // Ctrl+Up
       {"\x1b[1;2D", {Ext(75)}},   // Shift+Left
-      {"\x1b[1;3H", {Ext(71)}},   // Alt+Home
+      {"\x1b[1;6H", {Ext(71)}},   // Ctrl+Shift+Home; Alt+Home is now its own key (above)
       {"\x1b[3;2~", {Ext(83)}},   // Shift+Del
       {"\x1b[15;5~", {Ext(63)}},  // Ctrl+F5
       {"\x1b[1;2P", {Ext(59)}},   // Shift+F1
