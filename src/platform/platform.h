@@ -134,7 +134,8 @@ class Terminal {
   // takes nothing loses them.
   virtual void WriteError(std::string_view bytes) { static_cast<void>(bytes); }
 
-  // The screen's size at start-up; 25 x 80 when it cannot be read.
+  // The terminal's size now; 25 x 80 when it cannot be read. It only tells
+  // how much of the 25 x 80 console screen the terminal can show.
   virtual ScreenSize Size() const = 0;
 
   // Writes all bytes to standard output, in one write where the host allows.
@@ -142,8 +143,11 @@ class Terminal {
 
   // Reads one byte of standard input. With `wait` zero it never waits: kNone
   // when no byte is ready. With a positive `wait` it waits at most that long;
-  // with std::nullopt it waits as long as it takes. kEnd means the input has
-  // ended (end of file, or an error reading it) and will give nothing more.
+  // with std::nullopt it waits as long as it takes, except that it gives
+  // kNone when the terminal was resized or continued meanwhile (see
+  // TakeResized and TakeScreenLost), so the screen can be drawn anew. kEnd
+  // means the input has ended (end of file, or an error reading it) and will
+  // give nothing more.
   virtual InputRead ReadInput(std::optional<std::chrono::milliseconds> wait) = 0;
 
   // Throws away every byte of standard input already typed but not yet read.
@@ -155,6 +159,10 @@ class Terminal {
   // True once after the process was stopped and continued (Ctrl+Z, then fg):
   // the terminal belonged to the shell meanwhile, so what it shows is unknown.
   virtual bool TakeScreenLost() { return false; }
+
+  // True once after the terminal's size changed: Size() then tells the new
+  // size, and what the terminal shows is to be drawn anew.
+  virtual bool TakeResized() { return false; }
 };
 
 // Local calendar date and time of day.

@@ -1,7 +1,6 @@
 #include "textio/console.h"
 
 #include <chrono>
-#include <utility>
 
 #include "textio/key_decoder.h"
 #include "textio/run_error.h"
@@ -11,17 +10,26 @@ namespace lumbrix {
 
 namespace {
 
-constexpr ScreenSize kRedirectedSize{25, 80};
-// Redirected output is handed on once this much has piled up.
+// Redirected output is handed on at the end of a write that leaves this
+// much piled up, and within a write that would outgrow the room reserved:
+// room for the longest string the program writes, every byte of it a line
+// end, and more.
 constexpr std::size_t kMostPendingOutput = 4096;
+constexpr std::size_t kPendingRoom = 80 * 1024;
+// A frame is shown once this many characters have changed the model since
+// the last one, so that a long write is seen while it goes on and no frame
+// outgrows the room reserved for it.
+constexpr int kMostChangesPerFrame = kConsoleRows * kConsoleColumns;
 // How long the rest of a key's sequence may take after its first bytes.
 constexpr std::chrono::milliseconds kSequenceWait{25};
 constexpr std::chrono::milliseconds kNoWait{0};
 
-Screen MakeScreen(const Terminal& terminal) {
-  ScreenSize size = terminal.OutputIsConsole() ? terminal.Size() : kRedirectedSize;
-  if (size.rows < 2 || size.columns < 1) size = kRedirectedSize;
-  return Screen(size.rows, size.columns);
+// How much of the model the terminal shows: its size, or the whole model
+// when the size makes no sense.
+ScreenSize ShownSize(const Terminal& terminal) {
+  ScreenSize size = terminal.Size();
+  if (size.rows < 1 || size.columns < 1) size = ScreenSize{kConsoleRows, kConsoleColumns};
+  return size;
 }
 
 }  // namespace
@@ -29,6 +37,7 @@ Screen MakeScreen(const Terminal& terminal) {
 class Console::Impl {
  public:
   TerminalShadow shadow;
+  ScreenSize terminal_size;
   KeyDecoder keys;
   int changes_since_frame = 0;
 };
@@ -37,38 +46,47 @@ Console::Console(Terminal& terminal)
     : terminal_(terminal),
       input_redirected_(!terminal.InputIsConsole()),
       output_redirected_(!terminal.OutputIsConsole()),
-      screen_(MakeScreen(terminal)),
-      impl_(std::make_unique<Impl>()) {}
+      impl_(std::make_unique<Impl>()) {
+  if (output_redirected_) {
+    pending_output_.reserve(kPendingRoom);
+  } else {
+    frame_.reserve(kMostFrameBytes);
+    impl_->shadow.cells.reserve(static_cast<std::size_t>(screen_.rows()) * static_cast<std::size_t>(screen_.columns()));
+    impl_->terminal_size = ShownSize(terminal);
+  }
+}
 
 Console::~Console() = default;
-
-int Console::Columns() const { return output_redirected_ ? kRedirectedSize.columns : screen_.columns(); }
 
 int Console::CellsUsed() const { return output_redirected_ ? redirected_cells_used_ : screen_.cursor_column() - 1; }
 
 void Console::Write(std::string_view text) {
   for (char ch : text) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (!output_redirected_) {
-      screen_.Put(byte);
+    if (output_redirected_) {
+      WriteRedirected(ch);
+    } else {
+      screen_.Put(static_cast<std::uint8_t>(ch));
       ++impl_->changes_since_frame;
-      continue;
     }
-    switch (byte) {
-      case 0: break;  // a redirected console drops it
-      case 10:
-      case 13: LineEnd(); break;
-      case 9:
-        pending_output_.push_back(ch);
-        redirected_cells_used_ = (redirected_cells_used_ / 8 + 1) * 8;
-        break;
-      default:
-        pending_output_.push_back(ch);
-        ++redirected_cells_used_;
-        break;
-    }
+    FlushIfFull();
   }
   FlushIfMuchPending();
+}
+
+void Console::WriteRedirected(char ch) {
+  switch (static_cast<std::uint8_t>(ch)) {
+    case 0: break;  // a redirected console drops it
+    case 10:
+    case 13: LineEnd(); break;
+    case 9:
+      pending_output_.push_back(ch);
+      redirected_cells_used_ = (redirected_cells_used_ / 8 + 1) * 8;
+      break;
+    default:
+      pending_output_.push_back(ch);
+      ++redirected_cells_used_;
+      break;
+  }
 }
 
 void Console::LineEnd() {
@@ -79,6 +97,7 @@ void Console::LineEnd() {
     screen_.LineEnd();
     ++impl_->changes_since_frame;
   }
+  FlushIfFull();
 }
 
 void Console::ClearScreen() { screen_.Clear(); }
@@ -94,7 +113,15 @@ void Console::FlushIfMuchPending() {
   // Someone may be watching a long write: show it now and then, not only
   // at the next key poll.
   if (output_redirected_ ? pending_output_.size() > kMostPendingOutput
-                         : impl_->changes_since_frame > screen_.rows() * screen_.columns()) {
+                         : impl_->changes_since_frame >= kMostChangesPerFrame) {
+    Flush();
+  }
+}
+
+void Console::FlushIfFull() {
+  // Neither the pending bytes nor a frame may outgrow the room reserved.
+  if (output_redirected_ ? pending_output_.size() + 2 > kPendingRoom
+                         : impl_->changes_since_frame >= kMostChangesPerFrame) {
     Flush();
   }
 }
@@ -102,15 +129,21 @@ void Console::FlushIfMuchPending() {
 void Console::Flush() {
   if (output_redirected_) {
     if (pending_output_.empty()) return;
-    std::string bytes = std::exchange(pending_output_, {});
-    terminal_.WriteOutput(bytes);
+    terminal_.WriteOutput(pending_output_);
+    pending_output_.clear();  // the room stays reserved
     return;
   }
-  // Back from a stop: draw everything anew, as on the first frame.
-  if (terminal_.TakeScreenLost()) impl_->shadow = TerminalShadow{};
-  std::string frame = RenderFrame(screen_, screen_.TakeBells(), impl_->shadow);
+  // Resized, or back from a stop: draw everything anew for what the
+  // terminal now is, as on the first frame.
+  const bool lost = terminal_.TakeScreenLost();
+  const bool resized = terminal_.TakeResized();
+  if (lost || resized) {
+    impl_->terminal_size = ShownSize(terminal_);
+    impl_->shadow.Forget();
+  }
+  RenderFrame(screen_, screen_.TakeBells(), impl_->terminal_size, impl_->shadow, frame_);
   impl_->changes_since_frame = 0;
-  if (!frame.empty()) terminal_.WriteOutput(frame);
+  if (!frame_.empty()) terminal_.WriteOutput(frame_);
 }
 
 std::optional<std::string> Console::ReadTypedKey() {
@@ -166,6 +199,8 @@ void Console::WaitForKey() {
     return;
   }
   InputRead read = terminal_.ReadInput(std::nullopt);
+  // No byte: the terminal was resized or continued while the prompt waited.
+  for (; read.kind == InputRead::Kind::kNone; read = terminal_.ReadInput(std::nullopt)) Flush();
   if (read.kind != InputRead::Kind::kByte || input_redirected_) return;
   // The rest of that key's bytes belong to the same press.
   keys.Feed(read.byte);

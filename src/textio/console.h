@@ -1,6 +1,8 @@
-// The console: the screen model shown on the terminal, or, when standard
-// output is redirected, console text going to standard output byte for byte;
-// and the keyboard, polled without waiting.
+// The console: the 25 x 80 screen model shown on the terminal, whatever the
+// terminal's size, or, when standard output is redirected, console text
+// going to standard output byte for byte; and the keyboard, polled without
+// waiting. Once made, writing, flushing and the keyboard allocate nothing,
+// so that a report of running out of memory can still be shown.
 #pragma once
 
 #include <chrono>
@@ -28,9 +30,8 @@ class Console {
   bool OutputRedirected() const { return output_redirected_; }
   bool InputRedirected() const { return input_redirected_; }
 
-  // The width the fit rule measures against: the screen's columns, or 80
-  // when standard output is redirected.
-  int Columns() const;
+  // The width the fit rule measures against: the screen's 80 columns.
+  int Columns() const { return screen_.columns(); }
   // Cells used on the cursor's row (cursor column - 1); when redirected, the
   // characters written since the last line end, a tab counting up to the
   // next multiple of 8.
@@ -42,7 +43,7 @@ class Console {
   void LineEnd();
   // Blanks the text window; the last row stays. Writes nothing when redirected.
   void ClearScreen();
-  // Moves the cursor; row 1 to rows and column 1 to columns, else RunError 5.
+  // Moves the cursor; row 1 to 25 and column 1 to 80, else RunError 5.
   void PlaceCursor(int row, int column);
 
   // "" when no key is waiting, one character for an ordinary key (ESC is
@@ -54,10 +55,12 @@ class Console {
   // Throws away every key already typed.
   void DiscardKeys();
   // Waits for one key press without echo; returns also when input has ended.
+  // A resize while it waits draws the screen anew.
   void WaitForKey();
 
   // Shows what the model holds on the terminal (only what differs from
-  // what the terminal already shows), or hands buffered standard output on.
+  // what the terminal already shows; everything after a resize or a stop),
+  // or hands buffered standard output on.
   void Flush();
 
   const Screen& screen() const { return screen_; }
@@ -67,14 +70,18 @@ class Console {
   // Feeds the bytes already typed to the decoder until a key comes out, and
   // gives it; "" when no complete key is waiting; nothing at the input's end.
   std::optional<std::string> ReadTypedKey();
+  void WriteRedirected(char ch);
   void FlushIfMuchPending();
+  void FlushIfFull();
 
   Terminal& terminal_;
   bool input_redirected_;
   bool output_redirected_;
   Screen screen_;
   int redirected_cells_used_ = 0;
+  // Both reserved once, at construction.
   std::string pending_output_;
+  std::string frame_;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -21,11 +21,16 @@ constexpr std::uint8_t kCursorDown = 31;
 Screen::Screen(int rows, int columns)
     : rows_(std::max(rows, 2)),
       columns_(std::max(columns, 1)),
-      cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_), kBlank) {}
+      cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_), kBlank),
+      last_row_written_(static_cast<std::size_t>(columns_), false) {}
 
 std::uint8_t Screen::Cell(int row, int column) const {
   return cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
                 static_cast<std::size_t>(column - 1)];
+}
+
+bool Screen::Holds(int row, int column) const {
+  return row < rows_ || last_row_written_[static_cast<std::size_t>(column - 1)];
 }
 
 std::uint8_t& Screen::At(int row, int column) {
@@ -56,6 +61,7 @@ void Screen::PutGlyph(std::uint8_t code) {
   // exactly one row's width followed by a line end leaves no blank row.
   if (cursor_column_ > columns_) LineEnd();
   At(cursor_row_, cursor_column_) = code;
+  if (cursor_row_ == rows_) last_row_written_[static_cast<std::size_t>(cursor_column_ - 1)] = true;
   ++cursor_column_;
 }
 

@@ -1,7 +1,9 @@
 // The console screen as data: rows x columns cells of code page 437 bytes,
 // the cursor, and the text window of rows 1 to rows - 1 in which text is
 // written, scrolled and cleared. The screen's last row never scrolls. The
-// model does no I/O; a renderer shows it on a terminal.
+// model does no I/O; a renderer shows it on a terminal, whatever that
+// terminal's size. The console's screen is always 25 x 80; other sizes let
+// the tests show the rules on a small grid.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,14 @@
 
 namespace lumbrix {
 
+// The console's screen: the standard text mode.
+inline constexpr int kConsoleRows = 25;
+inline constexpr int kConsoleColumns = 80;
+
 class Screen {
  public:
+  // The console's 25 x 80 screen.
+  Screen() : Screen(kConsoleRows, kConsoleColumns) {}
   // At least 2 rows (a text window and the last row) and 1 column; smaller
   // sizes are raised to that.
   Screen(int rows, int columns);
@@ -25,6 +33,10 @@ class Screen {
 
   // The code page 437 byte shown at a 1-based cell.
   std::uint8_t Cell(int row, int column) const;
+  // True when the model decides what the cell shows: every cell of the text
+  // window, and a cell of the last row once a character was written there.
+  // Until then the last row shows whatever the terminal showed before.
+  bool Holds(int row, int column) const;
 
   // Writes one console character at the cursor: a glyph, or the effect of
   // the control codes 7, 9, 10, 11, 12, 13 and 28 to 31.
@@ -62,6 +74,7 @@ class Screen {
   int cursor_column_ = 1;
   int bells_ = 0;
   std::vector<std::uint8_t> cells_;
+  std::vector<bool> last_row_written_;
 };
 
 }  // namespace lumbrix

@@ -1,7 +1,8 @@
 // The console driven by a script: text written, line ends, clears, cursor
 // moves, keys typed and polled, frames shown. On a screen terminal every
-// frame sent so far, played on the test terminal, must show exactly what
-// the screen model holds; every polled key must have a key's form.
+// frame sent so far, played on a test terminal of the fake terminal's size,
+// must show exactly what of the 25 x 80 screen model fits on it; every
+// polled key must have a key's form.
 //
 // Input: byte 0 and byte 1 the screen's rows and columns (0: 25 and 80);
 // byte 2 bit 0 standard input redirected, bit 1 standard output redirected;
@@ -11,6 +12,7 @@
 //   3 place the cursor at the next two bytes (row, column)
 //   4 show the frame and compare    5 type the next n + 1 bytes
 //   6 poll a key                    7 discard keys (n even) or wait for one
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,25 +32,34 @@ constexpr std::size_t kMostReplayed = 64 * 1024;
 // The terminal shows codes 0 and 255 as blanks.
 char Shown(std::uint8_t code) { return code == 0 || code == 255 ? ' ' : static_cast<char>(code); }
 
-std::string ModelRow(const Screen& screen, int row) {
+// What the terminal shows of a model row: the cells that fit, and blanks
+// where the model does not hold the cell (the last row it never wrote).
+std::string ModelRow(const Screen& screen, int row, int columns) {
   std::string text;
-  for (int column = 1; column <= screen.columns(); ++column) text.push_back(Shown(screen.Cell(row, column)));
+  for (int column = 1; column <= columns; ++column) {
+    text.push_back(screen.Holds(row, column) ? Shown(screen.Cell(row, column)) : ' ');
+  }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
-// Plays everything sent to the terminal and compares it with the model.
+// Plays everything sent to the terminal and compares it with the part of
+// the model that the terminal's size lets it show.
 void CompareWithTerminal(const Console& console, const testing::FakeTerminal& terminal) {
   const Screen& screen = console.screen();
-  testing::VirtualTerminal shown(terminal.output, screen.rows(), screen.columns());
-  for (int row = 1; row <= screen.rows(); ++row) {
+  const ScreenSize size = terminal.size.rows < 1 || terminal.size.columns < 1 ? ScreenSize{} : terminal.size;
+  testing::VirtualTerminal shown(terminal.output, size.rows, size.columns);
+  const int rows = std::min(size.rows, screen.rows());
+  const int columns = std::min(size.columns, screen.columns());
+  for (int row = 1; row <= size.rows; ++row) {
     std::string on_terminal = shown.Row(row);
     for (char& c : on_terminal) c = Shown(static_cast<std::uint8_t>(c));
     on_terminal.erase(on_terminal.find_last_not_of(' ') + 1);
-    Require(on_terminal == ModelRow(screen, row), "the terminal shows a row other than the screen model");
+    const std::string expected = row <= rows ? ModelRow(screen, row, columns) : std::string();
+    Require(on_terminal == expected, "the terminal shows a row other than the screen model");
   }
-  Require(shown.cursor_row() == screen.cursor_row(), "the terminal's cursor stands on another row");
-  Require(shown.cursor_column() == std::min(screen.cursor_column(), screen.columns()),
+  Require(shown.cursor_row() == std::min(screen.cursor_row(), rows), "the terminal's cursor stands on another row");
+  Require(shown.cursor_column() == std::min({screen.cursor_column(), screen.columns(), columns}),
           "the terminal's cursor stands in another column");
   Require(shown.cursor_visible(), "the cursor stays hidden after a frame");
 }

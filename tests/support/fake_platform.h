@@ -106,6 +106,9 @@ class FakeTerminal : public Terminal {
   // Set to make the next TakeScreenLost() report a stop and continue.
   bool screen_lost = false;
   bool TakeScreenLost() override { return std::exchange(screen_lost, false); }
+  // Set, with a new `size`, to make the next TakeResized() report a resize.
+  bool resized = false;
+  bool TakeResized() override { return std::exchange(resized, false); }
 };
 
 class FakeClock : public Clock {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/virtual_terminal.h"
 #include "textio/run_error.h"
+#include "textio/screen_renderer.h"
 
 namespace lumbrix {
 namespace {
@@ -94,21 +96,29 @@ struct ConsoleOutput : ::testing::Test {
   WaitRecordingTerminal terminal;
 };
 
-TEST_F(ConsoleOutput, ScreenSizedFromTheTerminal) {
-  terminal.size = {30, 100};
-  Console console(terminal);
-  EXPECT_EQ(console.screen().rows(), 30);
-  EXPECT_EQ(console.Columns(), 100);
+// The screen used to take the terminal's size; it is now the console's 25 x
+// 80 on every terminal, which only decides how much of it is shown.
+TEST_F(ConsoleOutput, ScreenIsTheConsolesWhateverTheTerminalsSize) {
+  for (ScreenSize size : {ScreenSize{30, 100}, ScreenSize{12, 40}, ScreenSize{0, 0}}) {
+    terminal.size = size;
+    Console console(terminal);
+    EXPECT_EQ(console.screen().rows(), 25) << size.rows << "x" << size.columns;
+    EXPECT_EQ(console.Columns(), 80) << size.rows << "x" << size.columns;
+    EXPECT_NO_THROW(console.PlaceCursor(25, 80));
+  }
 }
 
+// The first frame used to erase the whole display (ESC [ 2 J); it now
+// blanks the text window row by row, so the bell follows the last row.
 TEST_F(ConsoleOutput, FlushSendsOneFrameAndNothingWhenUnchanged) {
   Console console(terminal);
   console.Write("Hi\a");
   EXPECT_EQ(terminal.output, "");
   console.Flush();
   ASSERT_EQ(terminal.writes.size(), 1u);
-  EXPECT_NE(terminal.output.find("\x1b[2J"), std::string::npos);
-  EXPECT_NE(terminal.output.find("Hi\a"), std::string::npos);
+  EXPECT_EQ(terminal.output.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(terminal.output.find("\x1b[H\x1b[80XHi\r\n\x1b[80X"), std::string::npos);
+  EXPECT_NE(terminal.output.find('\a'), std::string::npos);
   console.Flush();
   EXPECT_EQ(terminal.writes.size(), 1u);
 }
@@ -162,8 +172,44 @@ TEST_F(ConsoleOutput, BackFromAStopTheScreenIsDrawnAnew) {
   terminal.screen_lost = true;
   console.Flush();
   std::string redraw = terminal.output.substr(first_frame);
-  EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);
-  EXPECT_NE(redraw.find("report text"), std::string::npos);
+  EXPECT_NE(redraw.find("\x1b[H\x1b[80Xreport text"), std::string::npos);  // the window blanked anew
+}
+
+TEST_F(ConsoleOutput, AResizeDrawsTheWholeScreenForTheNewSize) {
+  terminal.size = {12, 40};
+  Console console(terminal);
+  console.Write("Or Something Is Wrong With Your File, Press ESC To Abort, Please.");
+  console.Flush();
+  testing::VirtualTerminal small(terminal.output, 12, 40);
+  EXPECT_EQ(small.Row(1), "Or Something Is Wrong With Your File, Pr");
+  console.Flush();
+  const std::size_t before = terminal.output.size();
+  console.Flush();
+  EXPECT_EQ(terminal.output.size(), before) << "no resize, nothing sent";
+
+  terminal.size = {25, 80};
+  terminal.resized = true;
+  console.Flush();
+  testing::VirtualTerminal grown(terminal.output.substr(before), 25, 80);
+  EXPECT_EQ(grown.Row(1), "Or Something Is Wrong With Your File, Press ESC To Abort, Please.");
+  // Larger than the model: all of it drawn again, nothing beyond it.
+  terminal.size = {50, 132};
+  terminal.resized = true;
+  const std::size_t at = terminal.output.size();
+  console.Flush();
+  const std::string redraw = terminal.output.substr(at);
+  EXPECT_NE(redraw.find("\x1b[H\x1b[80XOr Something"), std::string::npos) << PrintToString(redraw);
+  EXPECT_EQ(redraw.find("\x1b[25"), std::string::npos) << "row 25 untouched: " << PrintToString(redraw);
+}
+
+TEST_F(ConsoleOutput, FramesStayWithinTheRoomReserved) {
+  Console console(terminal);
+  std::string heavy;
+  for (int i = 0; i < 6000; ++i) heavy += (i % 3 == 0 ? "\a" : i % 3 == 1 ? "\xC9" : "\n");
+  console.Write(heavy);
+  console.Flush();
+  ASSERT_GT(terminal.writes.size(), 1u);
+  for (const std::string& frame : terminal.writes) EXPECT_LE(frame.size(), kMostFrameBytes);
 }
 
 TEST_F(ConsoleOutput, RepeatedRecoveryPassSendsNextToNothing) {
@@ -208,7 +254,11 @@ TEST_F(ConsoleOutput, PollKeyNeverWaitsForAKey) {
       {"\x1b[A\x1b[B\x1b[C\x1b[D", {Ext(72), Ext(80), Ext(77), Ext(75), ""}},
       {"\x1b[99~x", {"x", ""}},
       {"\x1b[99~", {""}},
-      {"\x1b[", {"\x1b", "[", ""}},
+      // ESC [ with nothing after it was ESC and "[" and is now Alt+[.
+      {"\x1b[", {Ext(26), ""}},
+      {"\x1bx", {Ext(45), ""}},
+      {"\x1b\x1b", {"\x1b", "\x1b", ""}},
+      {"\x1b\x1bOS\x1b[1;3S", {Ext(107), Ext(107), ""}},
       {"ab\x1b", {"a", "b", "\x1b", ""}},
       {"\xC3\xA9", {"\x82", ""}},
   };
@@ -240,9 +290,9 @@ TEST_F(ConsoleOutput, KeyboardThatWentAwayEndsInput) {
 }
 
 TEST_F(ConsoleOutput, DiscardKeysDropsTypedAndDecodedKeys) {
-  terminal.Type("\x1b[");
+  terminal.Type("\x1b\x1b");
   Console console(terminal);
-  EXPECT_EQ(console.PollKey(), "\x1b");  // "[" now waits in the decoder
+  EXPECT_EQ(console.PollKey(), "\x1b");  // the second ESC now waits in the decoder
   terminal.Type("z");
   console.DiscardKeys();
   EXPECT_EQ(terminal.discards, 1);
@@ -257,6 +307,33 @@ TEST_F(ConsoleOutput, WaitForKeyTakesOneWholeKey) {
   EXPECT_NE(terminal.output.find("Hit any key"), std::string::npos);
   EXPECT_EQ(console.PollKey(), "x");
   EXPECT_EQ(terminal.waits.front(), -1);
+}
+
+// A keyboard that is resized once while the closing prompt waits.
+class ResizedWhileWaiting : public WaitRecordingTerminal {
+ public:
+  InputRead ReadInput(std::optional<std::chrono::milliseconds> wait) override {
+    if (!wait && !resized_once) {
+      resized_once = true;
+      size = {25, 80};
+      resized = true;
+      return {InputRead::Kind::kNone, 0};
+    }
+    return WaitRecordingTerminal::ReadInput(wait);
+  }
+  bool resized_once = false;
+};
+
+TEST_F(ConsoleOutput, WaitForKeyDrawsTheScreenAnewOnAResize) {
+  ResizedWhileWaiting keyboard;
+  keyboard.size = {12, 40};
+  keyboard.Type("k");
+  Console console(keyboard);
+  console.Write(std::string(60, '-') + "Hit any key");
+  console.WaitForKey();
+  testing::VirtualTerminal shown(keyboard.output, 25, 80);
+  EXPECT_EQ(shown.Row(1), std::string(60, '-') + "Hit any key");
+  EXPECT_TRUE(keyboard.input.empty());
 }
 
 TEST_F(ConsoleOutput, WaitForKeyReturnsAtTheInputsEnd) {
