@@ -1,7 +1,9 @@
 // Standard input and output of the process. Whether each is a terminal is
 // decided once, at construction. While the program runs, a keyboard on
 // standard input is read byte by byte without echo; every way out of the
-// process (return, exit(), SIGINT, SIGTERM, SIGHUP) gives the terminal back.
+// process (return, exit(), SIGINT, SIGTERM, SIGHUP) gives the terminal back,
+// and so does a stop (Ctrl+Z) until the process is continued. A resize
+// (SIGWINCH) is noted for the console, which then draws its screen anew.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -42,8 +44,12 @@ struct RawModeState {
   // Set when the process was stopped and continued: the terminal was the
   // shell's meanwhile, so what it shows is no longer known.
   std::atomic<bool> screen_lost{false};
+  // Set when the terminal's size changed.
+  std::atomic<bool> resized{false};
   bool stop_handler_installed = false;
   struct sigaction previous_stop {};
+  bool resize_handler_installed = false;
+  struct sigaction previous_resize {};
   bool handler_installed[kEndingSignalCount] = {};
   struct sigaction previous[kEndingSignalCount] = {};
 };
@@ -69,11 +75,24 @@ void WriteAllRaw(int fd, const char* bytes, std::size_t size) {
   }
 }
 
+// Async-signal-safe. A signal that interrupts the change (one that arrives
+// while the output drains) does not leave the modes unchanged.
+void SetKeyboardModes(const termios& modes) {
+  while (::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+// The cursor and autowrap reset first, while the modes are still the
+// program's, then the settings as found. Async-signal-safe.
+void GiveTerminalBack() {
+  if (raw_state.output_console) WriteAllRaw(STDOUT_FILENO, kScreenRestore, sizeof kScreenRestore - 1);
+  if (raw_state.termios_saved) SetKeyboardModes(raw_state.saved);
+}
+
 // Async-signal-safe: tcsetattr() and write() only. Does its work once.
 void RestoreRawMode() {
   if (!raw_state.restore_owed.exchange(false)) return;
-  if (raw_state.termios_saved) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_state.saved);
-  if (raw_state.output_console) WriteAllRaw(STDOUT_FILENO, kScreenRestore, sizeof kScreenRestore - 1);
+  GiveTerminalBack();
 }
 
 void PutBackPreviousAction(int signal_number) {
@@ -117,10 +136,7 @@ void InstallSignalHandlers() {
 void StopAndResume(int) {
   const int interrupted_errno = errno;
   const bool raw = raw_state.restore_owed.load();
-  if (raw) {
-    if (raw_state.termios_saved) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_state.saved);
-    if (raw_state.output_console) WriteAllRaw(STDOUT_FILENO, kScreenRestore, sizeof kScreenRestore - 1);
-  }
+  if (raw) GiveTerminalBack();
   // Stop the way Ctrl+Z stops any program: with the default action.
   struct sigaction ours {};
   struct sigaction stop_by_default {};
@@ -134,11 +150,15 @@ void StopAndResume(int) {
   ::raise(SIGTSTP);
   ::sigaction(SIGTSTP, &ours, nullptr);
   if (raw && raw_state.restore_owed.load()) {
-    if (raw_state.termios_saved) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_state.raw);
+    if (raw_state.termios_saved) SetKeyboardModes(raw_state.raw);
     raw_state.screen_lost = true;
   }
   errno = interrupted_errno;
 }
+
+// SIGWINCH: noted only; the console asks for the new size when it next
+// draws. Async-signal-safe.
+void NoteResize(int) { raw_state.resized = true; }
 
 void InstallStopHandler() {
   struct sigaction previous {};
@@ -151,11 +171,23 @@ void InstallStopHandler() {
   raw_state.stop_handler_installed = ::sigaction(SIGTSTP, &action, &raw_state.previous_stop) == 0;
 }
 
+void InstallResizeHandler() {
+  struct sigaction action {};
+  action.sa_handler = NoteResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  raw_state.resize_handler_installed = ::sigaction(SIGWINCH, &action, &raw_state.previous_resize) == 0;
+}
+
 void RemoveSignalHandlers() {
   for (int signal_number : kEndingSignals) PutBackPreviousAction(signal_number);
   if (raw_state.stop_handler_installed) {
     ::sigaction(SIGTSTP, &raw_state.previous_stop, nullptr);
     raw_state.stop_handler_installed = false;
+  }
+  if (raw_state.resize_handler_installed) {
+    ::sigaction(SIGWINCH, &raw_state.previous_resize, nullptr);
+    raw_state.resize_handler_installed = false;
   }
 }
 
@@ -173,7 +205,8 @@ class RawMode {
       raw.c_cc[VMIN] = 0;
       raw.c_cc[VTIME] = 0;
       raw_state.raw = raw;
-      ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+      while (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0 && errno == EINTR) {
+      }
     }
     raw_state.output_console = output_console;
     if (!input_console && !output_console) return;
@@ -181,6 +214,7 @@ class RawMode {
     std::atexit(RestoreAtExit);
     InstallSignalHandlers();
     InstallStopHandler();
+    if (output_console) InstallResizeHandler();
   }
 
   ~RawMode() {
@@ -215,7 +249,6 @@ class PosixTerminal : public Terminal {
       : input_console_(::isatty(STDIN_FILENO) == 1),
         output_console_(::isatty(STDOUT_FILENO) == 1),
         error_console_(::isatty(STDERR_FILENO) == 1),
-        size_(ReadScreenSize()),
         raw_mode_(input_console_, output_console_) {
     IgnoreBrokenPipes();
   }
@@ -231,7 +264,7 @@ class PosixTerminal : public Terminal {
       bytes.remove_prefix(static_cast<std::size_t>(put));
     }
   }
-  ScreenSize Size() const override { return size_; }
+  ScreenSize Size() const override { return ReadScreenSize(); }
 
   void WriteOutput(std::string_view bytes) override { WriteAllRaw(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
@@ -245,11 +278,12 @@ class PosixTerminal : public Terminal {
 
   bool TakeScreenLost() override { return raw_state.screen_lost.exchange(false); }
 
+  bool TakeResized() override { return raw_state.resized.exchange(false); }
+
  private:
   bool input_console_;
   bool output_console_;
   bool error_console_;
-  ScreenSize size_;
   RawMode raw_mode_;
 };
 
@@ -265,6 +299,11 @@ InputRead PosixTerminal::ReadInput(std::optional<std::chrono::milliseconds> wait
     pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
     const int ready = ::poll(&input, 1, timeout);
     if (ready < 0 && errno != EINTR) return {.kind = InputRead::Kind::kEnd};
+    // Waiting without limit, a resize or a stop and continue ends the wait,
+    // so the screen can be drawn anew before it goes on.
+    if (ready < 0 && !wait && (raw_state.resized.load() || raw_state.screen_lost.load())) {
+      return {.kind = InputRead::Kind::kNone};
+    }
     if (ready == 0) return {.kind = InputRead::Kind::kNone};
     if (ready > 0) {
       if (input.revents & POLLNVAL) return {.kind = InputRead::Kind::kEnd};
