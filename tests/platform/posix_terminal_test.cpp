@@ -1,6 +1,7 @@
 // The POSIX terminal seen from outside a real process: the test binary starts
 // itself again as a probe, with standard input and output redirected or on a
 // pseudo-terminal, and watches what the probe reports and leaves behind.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -25,10 +27,43 @@
 
 extern char** environ;
 
+// In a probe started as a job (see kJobVariable) every other change of the
+// terminal's modes fails with EINTR, as one interrupted by a signal does,
+// and every change that goes through writes "<modes>" to standard output,
+// so that the output shows what the program did in which order. Anywhere
+// else this is tcsetattr() itself.
+namespace {
+using TcsetattrFunction = int (*)(int, int, const termios*);
+TcsetattrFunction real_tcsetattr = nullptr;
+bool interrupt_mode_changes = false;
+int mode_changes = 0;
+}  // namespace
+
+extern "C" int tcsetattr(int fd, int action, const termios* modes) {
+  if (real_tcsetattr == nullptr) real_tcsetattr = reinterpret_cast<TcsetattrFunction>(::dlsym(RTLD_NEXT, "tcsetattr"));
+  if (!interrupt_mode_changes) return real_tcsetattr(fd, action, modes);
+  if (++mode_changes % 2 == 1) {
+    errno = EINTR;
+    return -1;
+  }
+  const int result = real_tcsetattr(fd, action, modes);
+  if (result == 0) {
+    constexpr char kMarker[] = "<modes>";
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kMarker, sizeof kMarker - 1);
+  }
+  return result;
+}
+
 namespace lumbrix {
 namespace {
 
 constexpr char kProbeVariable[] = "LUMBRIX_TERMINAL_PROBE";
+// With this set too, the probe runs as a job in a process group of its own,
+// which Ctrl+Z really stops, under a parent that waits for it as a shell
+// does; it names its pid in the report ("job=N "), and its changes of the
+// terminal's modes are interrupted and marked (see tcsetattr above).
+constexpr char kJobVariable[] = "LUMBRIX_TERMINAL_PROBE_JOB";
+constexpr char kModesMarker[] = "<modes>";
 constexpr char kScreenRestore[] = "\x1b[?25h\x1b[?7h";
 
 std::string Describe(const InputRead& read) {
@@ -42,13 +77,33 @@ std::string Describe(const InputRead& read) {
   return text;
 }
 
+// The probe's parent waits for the job and ends as it ends; the job becomes
+// the terminal's foreground process group, as a shell would make it.
+void BecomeAJob() {
+  if (const pid_t job = ::fork(); job != 0) {
+    int status = 0;
+    while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  ::setpgid(0, 0);
+  ::signal(SIGTTOU, SIG_IGN);
+  ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+  ::signal(SIGTTOU, SIG_DFL);
+  real_tcsetattr = reinterpret_cast<TcsetattrFunction>(::dlsym(RTLD_NEXT, "tcsetattr"));
+  interrupt_mode_changes = true;
+}
+
 // The probe: makes the real platform, writes one report line, then writes
 // every byte it reads as <hh> until "q" (exit) or the end of input ("end").
 [[noreturn]] void RunProbe() {
+  const bool job = std::getenv(kJobVariable) != nullptr;
+  if (job) BecomeAJob();
   Platform& host = HostPlatform();
   Terminal& terminal = host.terminal;
   const ScreenSize size = terminal.Size();
-  std::string report = std::string("in=") + (terminal.InputIsConsole() ? "tty" : "redirected") +
+  std::string report = (job ? "job=" + std::to_string(::getpid()) + " " : std::string()) +
+                       "in=" + (terminal.InputIsConsole() ? "tty" : "redirected") +
                        " out=" + (terminal.OutputIsConsole() ? "tty" : "redirected") +
                        " size=" + std::to_string(size.rows) + "x" + std::to_string(size.columns);
   report += " poll=" + Describe(terminal.ReadInput(std::chrono::milliseconds(0)));
@@ -99,18 +154,21 @@ class ProbeCommand {
   std::vector<char*> pointers_;
 };
 
-// The environment of this process plus the probe switch, ready for exec.
+// The environment of this process plus the probe switch (and the job
+// switch when asked for), ready for exec.
 class ProbeEnvironment {
  public:
-  ProbeEnvironment() {
+  explicit ProbeEnvironment(bool job = false) {
     for (char** entry = environ; *entry != nullptr; ++entry) pointers_.push_back(*entry);
     pointers_.push_back(switch_.data());
+    if (job) pointers_.push_back(job_.data());
     pointers_.push_back(nullptr);
   }
   char** get() { return pointers_.data(); }
 
  private:
   std::string switch_ = std::string(kProbeVariable) + "=1";
+  std::string job_ = std::string(kJobVariable) + "=1";
   std::vector<char*> pointers_;
 };
 
@@ -234,7 +292,7 @@ TEST_F(PosixTerminalRedirected, SurvivesAnOutputPipeWithNoReader) {
 // settings a fresh terminal has.
 class TerminalProbe {
  public:
-  TerminalProbe() {
+  explicit TerminalProbe(bool job = false) : environment_(job) {
     int other = -1;
     if (::openpty(&master_, &other, nullptr, nullptr, nullptr) == 0) {
       ::tcgetattr(other, &found_);
@@ -266,8 +324,10 @@ class TerminalProbe {
   // empty until the probe's side closes. Ten seconds without a byte fail
   // the test rather than hang it.
   bool ReadUntil(const std::string& wanted) {
-    for (;;) {
-      if (!wanted.empty() && shown_.find(wanted) != std::string::npos) return true;
+    for (std::size_t from = 0;;) {
+      if (!wanted.empty() && shown_.find(wanted, from) != std::string::npos) return true;
+      // Only what comes after can complete it: a long output is not searched again.
+      from = shown_.size() >= wanted.size() ? shown_.size() - wanted.size() + 1 : 0;
       pollfd ready{.fd = master_, .events = POLLIN, .revents = 0};
       if (::poll(&ready, 1, 10'000) <= 0) return false;
       char buffer[256];
@@ -352,6 +412,58 @@ TEST(PosixTerminalOnATerminal, GivesTheTerminalBackOnEveryEnd) {
     EXPECT_EQ(back.c_iflag, probe.found().c_iflag) << name;
     EXPECT_EQ(back.c_cc[VMIN], probe.found().c_cc[VMIN]) << name;
   }
+}
+
+// The state letter of a process (R, S, T, ...) from /proc.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t after_name = text.rfind(')');
+  return after_name == std::string::npos || after_name + 2 >= text.size() ? '?' : text[after_name + 2];
+}
+
+// Waits up to five seconds for `done`, looking every 10 ms.
+template <typename Test>
+bool Eventually(Test done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    ::usleep(10'000);
+  }
+  return done();
+}
+
+// Ctrl+Z and fg, with every change of modes interrupted once (EINTR): the
+// job stops only after the cursor and autowrap reset is written and then the
+// settings are put back as found, and continued it takes the keyboard again.
+TEST(PosixTerminalOnATerminal, StopAndContinueThroughInterruptedModeChanges) {
+  TerminalProbe probe(/*job=*/true);
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.ReadUntil("\n")) << "probe report: " << probe.shown();
+  const std::size_t job_at = probe.shown().find("job=");
+  ASSERT_NE(job_at, std::string::npos) << probe.shown();
+  const pid_t job = std::atoi(probe.shown().c_str() + job_at + 4);
+  const std::size_t report_end = probe.shown().find('\n');
+  // The raw mode the job started with went through on the second try.
+  EXPECT_NE(probe.shown().substr(0, job_at).find(kModesMarker), std::string::npos) << probe.shown();
+  EXPECT_EQ(probe.Settings().c_lflag & (ICANON | ECHO), 0u);
+
+  ::kill(job, SIGTSTP);
+  ASSERT_TRUE(Eventually([&] { return ProcessState(job) == 'T'; })) << "the job never stopped";
+  EXPECT_TRUE(probe.ReadUntil(std::string(kScreenRestore) + kModesMarker))
+      << "the reset, then the settings: " << ::testing::PrintToString(probe.shown().substr(report_end));
+  EXPECT_EQ(probe.Settings().c_lflag, probe.found().c_lflag) << "stopped with the keyboard still raw";
+
+  ::kill(job, SIGCONT);
+  EXPECT_TRUE(probe.ReadUntil(std::string(kScreenRestore) + kModesMarker + kModesMarker))
+      << "fg did not take the keyboard again";
+  EXPECT_EQ(probe.Settings().c_lflag & (ICANON | ECHO), 0u);
+  probe.Type("x");
+  EXPECT_TRUE(probe.ReadUntil("<78>")) << "keys after fg";
+  probe.Type("q");
+  EXPECT_TRUE(probe.ReadUntil(""));
+  EXPECT_EQ(probe.Wait(), "exit 0");
+  EXPECT_EQ(Count(probe.shown(), kScreenRestore), 2u) << "once at the stop, once at the end";
+  EXPECT_EQ(probe.Settings().c_lflag, probe.found().c_lflag);
 }
 
 }  // namespace
