@@ -11,11 +11,9 @@ namespace lumbrix {
 namespace {
 
 // Redirected output is handed on at the end of a write that leaves this
-// much piled up, and within a write that would outgrow the room reserved:
-// room for the longest string the program writes, every byte of it a line
-// end, and more.
+// much piled up, and within a write that would outgrow the room reserved.
 constexpr std::size_t kMostPendingOutput = 4096;
-constexpr std::size_t kPendingRoom = 80 * 1024;
+constexpr std::size_t kPendingRoom = 2 * kMostPendingOutput;
 // A frame is shown once this many characters have changed the model since
 // the last one, so that a long write is seen while it goes on and no frame
 // outgrows the room reserved for it.
