@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -18,5 +19,13 @@ std::unique_ptr<Terminal> MakeTerminal();
 
 // Exit restores `terminal` first; `terminal` must outlive the process object.
 std::unique_ptr<Process> MakeProcess(Terminal& terminal);
+
+// Sets memory aside for the end of a run that ran out of it (see
+// posix_memory.cpp); false when even that much is not to be had.
+bool HoldMemoryReserve();
+
+// Writes `message` on a line of its own to standard output and ends the
+// process with status 0: the host could not start the program.
+[[noreturn]] void RefuseToStart(std::string_view message);
 
 }  // namespace lumbrix::posix

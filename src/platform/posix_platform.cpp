@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "platform/posix_factories.h"
 
@@ -43,8 +44,15 @@ struct PosixHost {
 }  // namespace
 
 Platform& HostPlatform() {
-  static PosixHost host;
-  return host.platform;
+  // With too little memory to start, the run never begins; it says so.
+  constexpr std::string_view kOutOfMemory = "Out of memory";
+  if (!posix::HoldMemoryReserve()) posix::RefuseToStart(kOutOfMemory);
+  try {
+    static PosixHost host;
+    return host.platform;
+  } catch (const std::bad_alloc&) {
+    posix::RefuseToStart(kOutOfMemory);
+  }
 }
 
 }  // namespace lumbrix
