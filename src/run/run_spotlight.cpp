@@ -242,8 +242,18 @@ void RunSpotlight(int argc, char** argv) {
 }
 
 void RunSpotlight(Platform& platform) {
-  Spotlight spotlight(platform);
-  spotlight.Run();
+  std::optional<Spotlight> spotlight;
+  try {
+    spotlight.emplace(platform);
+  } catch (const std::bad_alloc&) {
+    // Too little memory to set up the text layer: no step runs. The
+    // message stands on a line of its own; the end is an ordinary one.
+    platform.terminal.WriteOutput(MessageText(errors::kOutOfMemory));
+    platform.terminal.WriteOutput("\r\n");
+    platform.terminal.Restore();
+    platform.process.Exit(0);
+  }
+  spotlight->Run();
 }
 
 }  // namespace lumbrix
