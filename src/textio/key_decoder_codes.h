@@ -29,6 +29,9 @@ inline constexpr char kF11 = static_cast<char>(133);
 inline constexpr char kF12 = static_cast<char>(134);
 }  // namespace keycode
 
+// The two characters of an extended key.
+inline std::string ExtendedKey(char code) { return std::string{'\0', code}; }
+
 // One decoded key, kept without allocating.
 struct Key {
   static Key Character(char character) { return Key{1, {character, 0}}; }

@@ -10,6 +10,7 @@
 # terminal, 16 KiB apart: the report, the closing prompt, a key, status 0.
 source "$(dirname "$0")/lib.sh"
 : "${LUMBRIX_PLAIN_BIN:?set LUMBRIX_PLAIN_BIN to the binary without sanitizers}"
+skip_when_emulated "the address-space limit would bound the emulator, not the program"
 
 STEP_KIB=2
 # A scan ends this far past the first limit with room for a whole run.

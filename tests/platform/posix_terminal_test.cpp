@@ -436,6 +436,9 @@ bool Eventually(Test done) {
 // job stops only after the cursor and autowrap reset is written and then the
 // settings are put back as found, and continued it takes the keyboard again.
 TEST(PosixTerminalOnATerminal, StopAndContinueThroughInterruptedModeChanges) {
+  if (std::getenv("LUMBRIX_EMULATOR") != nullptr) {
+    GTEST_SKIP() << "the job-control stop is taken by the emulator, not delivered to the program as the kernel does";
+  }
   TerminalProbe probe(/*job=*/true);
   ASSERT_TRUE(probe.started());
   ASSERT_TRUE(probe.ReadUntil("\n")) << "probe report: " << probe.shown();
