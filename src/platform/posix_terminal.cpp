@@ -136,7 +136,19 @@ void InstallSignalHandlers() {
 void StopAndResume(int) {
   const int interrupted_errno = errno;
   const bool raw = raw_state.restore_owed.load();
-  if (raw) GiveTerminalBack();
+  if (raw) {
+    // The shell takes the terminal back as soon as the rest of the job has
+    // stopped, which may be before this handler is done. With SIGTTOU
+    // blocked the reset and the settings go through all the same, instead
+    // of stopping the program here and again, after fg, at the raise below.
+    sigset_t no_background_stop;
+    sigset_t previous_mask;
+    sigemptyset(&no_background_stop);
+    sigaddset(&no_background_stop, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &no_background_stop, &previous_mask);
+    GiveTerminalBack();
+    ::sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+  }
   // Stop the way Ctrl+Z stops any program: with the default action.
   struct sigaction ours {};
   struct sigaction stop_by_default {};

@@ -30,13 +30,17 @@ extern char** environ;
 // In a probe started as a job (see kJobVariable) every other change of the
 // terminal's modes fails with EINTR, as one interrupted by a signal does,
 // and every change that goes through writes "<modes>" to standard output,
-// so that the output shows what the program did in which order. Anywhere
-// else this is tcsetattr() itself.
+// so that the output shows what the program did in which order. Before the
+// first change back to line mode (the stop's) the terminal goes to the
+// parent's process group, as a shell takes it back when the rest of a job
+// has stopped before the program is done. Anywhere else this is tcsetattr()
+// itself.
 namespace {
 using TcsetattrFunction = int (*)(int, int, const termios*);
 TcsetattrFunction real_tcsetattr = nullptr;
 bool interrupt_mode_changes = false;
 int mode_changes = 0;
+bool terminal_taken_back = false;
 }  // namespace
 
 extern "C" int tcsetattr(int fd, int action, const termios* modes) {
@@ -45,6 +49,10 @@ extern "C" int tcsetattr(int fd, int action, const termios* modes) {
   if (++mode_changes % 2 == 1) {
     errno = EINTR;
     return -1;
+  }
+  if ((modes->c_lflag & ICANON) != 0 && !terminal_taken_back) {
+    terminal_taken_back = true;
+    ::tcsetpgrp(fd, ::getpgid(::getppid()));
   }
   const int result = real_tcsetattr(fd, action, modes);
   if (result == 0) {
@@ -77,10 +85,26 @@ std::string Describe(const InputRead& read) {
   return text;
 }
 
-// The probe's parent waits for the job and ends as it ends; the job becomes
-// the terminal's foreground process group, as a shell would make it.
+pid_t the_job = 0;
+
+// The parent's `fg`, on SIGUSR2: the job's process group gets the terminal
+// and is continued. Async-signal-safe.
+void BringToForeground(int) {
+  ::tcsetpgrp(STDIN_FILENO, the_job);
+  ::kill(-the_job, SIGCONT);
+}
+
+// The probe's parent waits for the job and ends as it ends, and brings it
+// back to the foreground on SIGUSR2; the job becomes the terminal's
+// foreground process group, as a shell would make it.
 void BecomeAJob() {
   if (const pid_t job = ::fork(); job != 0) {
+    the_job = job;
+    struct sigaction fg {};
+    fg.sa_handler = BringToForeground;
+    sigemptyset(&fg.sa_mask);
+    ::sigaction(SIGUSR2, &fg, nullptr);
+    ::signal(SIGTTOU, SIG_IGN);  // a shell ignores it too
     int status = 0;
     while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
     }
@@ -432,9 +456,11 @@ bool Eventually(Test done) {
   return done();
 }
 
-// Ctrl+Z and fg, with every change of modes interrupted once (EINTR): the
-// job stops only after the cursor and autowrap reset is written and then the
-// settings are put back as found, and continued it takes the keyboard again.
+// Ctrl+Z and fg, with every change of modes interrupted once (EINTR) and the
+// shell taking the terminal back before the stop handler is done: the job
+// stops once, only after the cursor and autowrap reset is written and then
+// the settings are put back as found, and after fg it takes the keyboard
+// again and reads keys.
 TEST(PosixTerminalOnATerminal, StopAndContinueThroughInterruptedModeChanges) {
   if (std::getenv("LUMBRIX_EMULATOR") != nullptr) {
     GTEST_SKIP() << "the job-control stop is taken by the emulator, not delivered to the program as the kernel does";
@@ -456,7 +482,7 @@ TEST(PosixTerminalOnATerminal, StopAndContinueThroughInterruptedModeChanges) {
       << "the reset, then the settings: " << ::testing::PrintToString(probe.shown().substr(report_end));
   EXPECT_EQ(probe.Settings().c_lflag, probe.found().c_lflag) << "stopped with the keyboard still raw";
 
-  ::kill(job, SIGCONT);
+  ::kill(probe.pid(), SIGUSR2);  // fg
   EXPECT_TRUE(probe.ReadUntil(std::string(kScreenRestore) + kModesMarker + kModesMarker))
       << "fg did not take the keyboard again";
   EXPECT_EQ(probe.Settings().c_lflag & (ICANON | ECHO), 0u);
