@@ -10,6 +10,11 @@ source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8  # the pane's text is UTF-8; cuts count characters
 LUMBRIX_LAUNCH=$(frozen_clock_launch)
 cp "$LUMBRIX_SOURCE_DIR"/examples/* "$SCRATCH/"
+# Standard error goes to a file: a loader's complaint (a cross build's
+# launcher under LD_PRELOAD) would otherwise land on cells the program must
+# not touch.
+keep_errors="exec 2>>'$SCRATCH/stderr.txt'"
+LUMBRIX_PRELUDE=$keep_errors
 
 # Runs the example area in a fresh pane of $1 columns by $2 rows and leaves
 # the pane's rows in $SCRATCH/$3, trailing blanks removed.
@@ -36,9 +41,8 @@ diff <(top_left 12 40 "$SCRATCH/rows.80x25") "$SCRATCH/rows.40x12" ||
 
 # 132 x 50, every cell `#` before the run.
 fill=$(printf '#%.0s' $(seq 132))
-LUMBRIX_PRELUDE="for r in \$(seq 50); do printf '\\033[%d;1H%s' \$r '$fill'; done; printf '\\033[H'"
+LUMBRIX_PRELUDE="$keep_errors; for r in \$(seq 50); do printf '\\033[%d;1H%s' \$r '$fill'; done; printf '\\033[H'"
 run_sized 132 50 rows.132x50
-LUMBRIX_PRELUDE=""
 diff <(top_left 24 80 "$SCRATCH/rows.80x25") <(top_left 24 80 "$SCRATCH/rows.132x50") ||
   fail "132 x 50 shows other cells than 80 x 25 in rows 1 to 24"
 beyond=$(printf '#%.0s' $(seq 52))
