@@ -5,9 +5,10 @@
 # room for a whole run, 2 KiB apart, so that the failure falls at start-up
 # ("Out of memory" alone), in the configuration's long header line, in the
 # walk's long entry line (the fatal report), in the report's own path, or
-# nowhere. Every one ends with status 0, nothing on standard error, and
-# when memory ran out, with the report as its last line. Then the same in a
-# terminal, 16 KiB apart: the report, the closing prompt, a key, status 0.
+# nowhere. Every one ends with status 0, nothing on standard error but the
+# failure log's lines, and when memory ran out, with the report as the last
+# line of standard output and of the log. Then the same in a terminal, 16
+# KiB apart: the report, the closing prompt, a key, status 0.
 source "$(dirname "$0")/lib.sh"
 : "${LUMBRIX_PLAIN_BIN:?set LUMBRIX_PLAIN_BIN to the binary without sanitizers}"
 skip_when_emulated "the address-space limit would bound the emulator, not the program"
@@ -48,12 +49,15 @@ run_limited() {
     return
   fi
   [ "$status" -eq 0 ] || fail "$1 at $2 KiB: status $status, standard error: $(head -c 300 "$err")"
-  [ ! -s "$err" ] || fail "$1 at $2 KiB: standard error: $(head -c 300 "$err")"
+  # Standard error holds the failure log, or nothing.
+  ! grep -qav '^lumbrix: ' "$err" || fail "$1 at $2 KiB: standard error: $(head -c 300 "$err")"
   last=$(tail -n 1 "$out" | tr -d '\r')
   if printf 'Out of memory\r\n' | cmp -s - "$out"; then
+    [ ! -s "$err" ] || fail "$1 at $2 KiB: refused to start, yet logged: $(head -c 300 "$err")"
     outcome=refused
   elif grep -qaF "Out of memory" "$out"; then
     [[ $last =~ $REPORT_LINE ]] || fail "$1 at $2 KiB: out of memory without its report: $(tail -c 200 "$out" | od -c | tail -5)"
+    expect_eq "$(tail -n 1 "$err")" "lumbrix: fatal: $last" "$1 at $2 KiB: the failure log's last line"
     outcome=report
   else
     [ -s "$out" ] || fail "$1 at $2 KiB: no output at all"
