@@ -21,7 +21,7 @@ send_each() {
 }
 
 start_recovery() {
-  tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null || true
+  stop_server
   rm -f "$SCRATCH/status"
   start_pane "$(pane_script)"
   wait_for_text "$LINE2"

@@ -122,7 +122,7 @@ for limit in $(cat limits); do
   for _ in $(seq 300); do
     [ "$(wc -l <statuses)" -ge "$runs" ] && break
     # Keys typed during the prompt's pause are discarded: type until one counts.
-    if capture | grep -qF "Hit any key to return to system"; then
+    if grep -qF "Hit any key to return to system" <<<"$(capture)"; then
       prompted=1
       send_keys x
     fi

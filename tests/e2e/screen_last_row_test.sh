@@ -27,7 +27,7 @@ expect_eq "$(row 14)" "$CREDIT_LINE" "whole run: row 14"
 expect_last_row_kept "whole run"
 
 # A recovery cycle without lumbrix.cfg, passes and a restart, then ESC.
-tmux -L "$TMUX_SOCKET" kill-server
+stop_server
 rm -f "$SCRATCH/status" "$SCRATCH/lumbrix.cfg"
 start_pane "$(pane_script)"
 wait_for_text "Or Something Is Wrong With Your File, Press ESC To Abort, Please."
@@ -41,7 +41,7 @@ expect_last_row_kept "recovery"
 # A fatal report: the walk fails on a one-line listing and the recovery's
 # close cannot write out the bulletin (file size limit 0). The report and
 # the prompt stand on rows 11 and 12; a key ends the program.
-tmux -L "$TMUX_SOCKET" kill-server
+stop_server
 rm -f "$SCRATCH/status"
 printf 'ONLY.ZIP   the one file\r\n' >"$SCRATCH/ONE.LST"
 write_config ONE.LST SPOT.TXT
