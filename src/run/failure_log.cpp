@@ -1,7 +1,35 @@
 #include "run/failure_log.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+
 namespace lumbrix {
 namespace {
+
+// A log line put together in fixed storage, so that the lines written on
+// the way to an end (the fatal report, the count of repeats) need no
+// memory: the end may be one for want of it. A line too long is cut.
+class FixedLine {
+ public:
+  FixedLine& operator<<(std::string_view piece) {
+    const std::size_t taken = std::min(piece.size(), text_.size() - size_);
+    std::copy_n(piece.data(), taken, text_.data() + size_);
+    size_ += taken;
+    return *this;
+  }
+  FixedLine& operator<<(std::size_t number) {
+    std::array<char, 24> digits{};
+    auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    (void)error;  // 24 digits hold any size_t
+    return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  }
+  std::string_view text() const { return {text_.data(), size_}; }
+
+ private:
+  std::array<char, 256> text_{};
+  std::size_t size_ = 0;
+};
 
 constexpr std::string_view kConfigPath = "lumbrix.cfg";
 
@@ -78,7 +106,9 @@ void FailureLog::Trapped(const RunError& failure, Step step, const SpotlightConf
 void FailureLog::Fatal(std::string_view report_line) {
   if (!enabled_) return;
   CloseRepeats();
-  Write("lumbrix: fatal: " + std::string(report_line));
+  FixedLine line;
+  line << "lumbrix: fatal: " << report_line << "\n";
+  terminal_.WriteError(line.text());
 }
 
 void FailureLog::Ending() {
@@ -87,8 +117,9 @@ void FailureLog::Ending() {
 
 void FailureLog::CloseRepeats() {
   if (repeats_ == 0) return;
-  Write("lumbrix: the same failure came back " + std::to_string(repeats_) +
-        (repeats_ == 1 ? " more time" : " more times"));
+  FixedLine line;
+  line << "lumbrix: the same failure came back " << repeats_ << (repeats_ == 1 ? " more time\n" : " more times\n");
+  terminal_.WriteError(line.text());
   repeats_ = 0;
 }
 

@@ -32,6 +32,8 @@ class FailureLog {
   std::string Line(const RunError& failure, Step step, const SpotlightConfig& config) const;
 
  private:
+  // Writes a trapped failure's line; the lines on the way to an end are put
+  // together in fixed storage instead.
   void Write(const std::string& line);
   void CloseRepeats();
 

@@ -25,7 +25,9 @@ night() {
   clock=$(printf '1996-03-05 %02d:%02d:%02d.%02d' $((i % 24)) $((i * 7 % 60)) $((i % 6 * 10)) $((i * 37 % 100)))
   rm -f SPOTLITE.TXT
   if [ "$stdin" = bytes ]; then
-    head -c 1024 /dev/zero |
+    # A run that ends before head has written may leave head a broken pipe;
+    # the night's status is the program's, as in cron's shell.
+    { head -c 1024 /dev/zero || true; } |
       env LD_PRELOAD="$faketime_lib" FAKETIME="$clock" TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$LUMBRIX_BIN" >/dev/null
   else
     env LD_PRELOAD="$faketime_lib" FAKETIME="$clock" TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$LUMBRIX_BIN" \
