@@ -39,6 +39,10 @@ enum class NamedKey {
 // The bytes a terminal sends for `key`.
 std::string NamedKeyBytes(NamedKey key);
 
+// The bytes a terminal sends for a key typed with Alt held: an ESC ahead of
+// the key's own bytes, which the decoder reads as that key's Alt code.
+inline std::string WithAlt(const std::string& key_bytes) { return key_bytes.empty() ? key_bytes : "\x1b" + key_bytes; }
+
 // The UTF-8 bytes of the character `code_point` typed on the keyboard;
 // nothing for a surrogate half or a value beyond Unicode.
 std::string CharacterBytes(char32_t code_point);

@@ -182,6 +182,11 @@ std::string KeyEventBytes(const KEY_EVENT_RECORD& key) {
   } else if (named) {
     one = NamedKeyBytes(*named);
   }
+  // Alt held gives the key's Alt form. AltGr reports itself as right Alt
+  // with left Ctrl and types the character it makes, which stays as it is.
+  const DWORD state = key.dwControlKeyState;
+  const bool alt_gr = (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED);
+  if ((state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) && !alt_gr) one = WithAlt(one);
   std::string bytes;
   for (WORD i = 0; i < std::max<WORD>(key.wRepeatCount, 1); ++i) bytes += one;
   return bytes;

@@ -62,5 +62,12 @@ TEST(ConsoleKeys, CharactersDecodeToThemselvesOrTheirPcCharacter) {
   EXPECT_EQ(CharacterBytes(0x1F600).size(), 4u);
 }
 
+TEST(ConsoleKeys, KeysWithAltHeldDecodeToTheirAltCodes) {
+  EXPECT_EQ(Decoded(WithAlt(CharacterBytes('x'))), ExtendedKey(45) + "|") << "Alt+X";
+  EXPECT_EQ(Decoded(WithAlt(CharacterBytes('1'))), ExtendedKey(120) + "|") << "Alt+1";
+  EXPECT_EQ(Decoded(WithAlt(NamedKeyBytes(NamedKey::kF4))), ExtendedKey(107) + "|") << "Alt+F4";
+  EXPECT_EQ(WithAlt(""), "") << "a key of no bytes stays none";
+}
+
 }  // namespace
 }  // namespace lumbrix
