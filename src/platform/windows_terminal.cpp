@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "platform/console_keys.h"
 #include "platform/windows_factories.h"
@@ -45,6 +47,12 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the restore flag is used 
 constinit ConsoleState console_state;
 
 bool Usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+// A console handle accepts GetConsoleMode; a file, a pipe or NUL does not.
+bool IsConsoleHandle(HANDLE handle) {
+  DWORD mode = 0;
+  return Usable(handle) && ::GetConsoleMode(handle, &mode) != 0;
+}
 
 // Gives up on a closed pipe or a broken device, since nobody is left to be told.
 void WriteAll(HANDLE handle, const char* bytes, std::size_t size) {
@@ -101,9 +109,10 @@ class ConsoleModes {
       // Keys one at a time, unechoed, as events. Ctrl+C stays a signal to
       // the process (processed input), as ISIG keeps it on POSIX.
       DWORD raw = state.saved_input_mode;
-      raw &= ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT |
+      // Size events come in too, so that a resized window is drawn anew.
+      raw &= ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT |
                                  ENABLE_VIRTUAL_TERMINAL_INPUT);
-      raw |= ENABLE_PROCESSED_INPUT;
+      raw |= ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
       ::SetConsoleMode(state.input, raw);
     }
     if (!state.input_console && !state.output_console) return;
@@ -201,11 +210,17 @@ class WindowsTerminal : public Terminal {
         input_console_(console_state.input_console),
         output_console_(console_state.output_console),
         input_type_(Usable(input_) ? ::GetFileType(input_) : FILE_TYPE_UNKNOWN),
-        size_(output_console_ ? ReadScreenSize(output_) : ScreenSize{}) {}
+        error_(::GetStdHandle(STD_ERROR_HANDLE)),
+        error_console_(IsConsoleHandle(error_)) {}
 
   bool InputIsConsole() const override { return input_console_; }
   bool OutputIsConsole() const override { return output_console_; }
-  ScreenSize Size() const override { return size_; }
+  bool ErrorIsConsole() const override { return error_console_; }
+  void WriteError(std::string_view bytes) override {
+    if (Usable(error_)) WriteAll(error_, bytes.data(), bytes.size());
+  }
+  ScreenSize Size() const override { return output_console_ ? ReadScreenSize(output_) : ScreenSize{}; }
+  bool TakeResized() override { return std::exchange(resized_, false); }
 
   void WriteOutput(std::string_view bytes) override { WriteAll(output_, bytes.data(), bytes.size()); }
 
@@ -256,7 +271,10 @@ class WindowsTerminal : public Terminal {
       if (!::ReadConsoleInputW(input_, records, 16, &got)) return {.kind = InputRead::Kind::kEnd};
       for (DWORD i = 0; i < got; ++i) {
         if (records[i].EventType == KEY_EVENT) pending_ += KeyEventBytes(records[i].Event.KeyEvent);
+        if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
       }
+      // A wait without limit gives way to a resize, so the screen is drawn anew.
+      if (pending_.empty() && !deadline && resized_) return {.kind = InputRead::Kind::kNone};
       // Only mouse, focus or size events came: look again while time is left.
       if (pending_.empty() && deadline && SteadyClock::now() >= *deadline) return {.kind = InputRead::Kind::kNone};
     }
@@ -290,7 +308,9 @@ class WindowsTerminal : public Terminal {
   bool input_console_;
   bool output_console_;
   DWORD input_type_;
-  ScreenSize size_;
+  HANDLE error_;
+  bool error_console_;
+  bool resized_ = false;  // a size event came since TakeResized last looked
   ConsoleModes modes_;
   std::string pending_;  // bytes of key events not yet read
   std::size_t next_ = 0;
