@@ -3,16 +3,19 @@
 # listing: a generated listing of 1 GiB and one of 1 MiB, in the program's
 # format, from a fixed seed. Runs the three commands in turn, round after
 # round, and prints the median time of each, the median of the per-round
-# ratios, and the peak memory of each run.
+# ratios, and the peak memory of each run; at the end a table of the ratios
+# to `wc -l` and the peak memory from a one-line listing to the large one.
 #
 # usage: bench/compare.sh [-b LUMBRIX] [-r ROUNDS] [-s SMALL_ROUNDS] [SCRATCH_DIR]
 #   -b  the binary to time (default: a Release build made in build/compare)
 #   -r  rounds on the large listing (default 7), -s on the small one (default 41)
-#   SCRATCH_DIR  where the listings go when /dev/shm has no room for them
-#                (default $TMPDIR, else /tmp); they are kept for the next call
+#   SCRATCH_DIR  where the listings go (default /dev/shm when it has room for
+#                them, else $TMPDIR, else /tmp); they are kept for the next call
 #
 # lumbrix runs with standard input and output redirected and under a frozen
 # clock (Debian's libfaketime), so that it draws the same line every time.
+# `wc -l` and `shuf -n 1` run under the same preloaded library, so that its
+# start-up cost stands on both sides of every ratio.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +27,7 @@ while getopts "b:r:s:" option; do
     b) binary=$OPTARG ;;
     r) rounds=$OPTARG ;;
     s) small_rounds=$OPTARG ;;
-    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -34,7 +37,12 @@ small_bytes=$((1024 * 1024))
 seed=1996
 # The draw at this time of day lands on an entry line about half way
 # through the large listing: the walk reads half the file after the count.
-frozen_time='1996-03-05 12:57:50.50'
+middle_time='1996-03-05 12:57:50.50'
+# At this one the draw is line 7,003,706 and the candidate after it is a
+# continuation line: the walk skips as many lines again, to the entry line
+# 14,007,414, 0.918 of the file.
+twice_time='1996-03-05 12:58:10.50'
+frozen_time=$middle_time
 
 need() { command -v "$1" >/dev/null || { echo "compare.sh: needs $1 ($2)" >&2; exit 1; }; }
 need awk mawk
@@ -54,10 +62,12 @@ faketime_lib=$(faketime_library "$binary") || exit 1
 # /dev/shm keeps the listings in memory, so the figures are of the programs,
 # not of the disk. Room for both listings and a margin is asked for.
 room_kib=$(( (large_bytes + small_bytes) / 1024 + 262144 ))
-if [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -gt "$room_kib" ] 2>/dev/null; then
+if [ -n "${1:-}" ]; then
+  scratch="$1/lumbrix-compare"
+elif [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -gt "$room_kib" ] 2>/dev/null; then
   scratch=/dev/shm/lumbrix-compare
 else
-  scratch="${1:-${TMPDIR:-/tmp}}/lumbrix-compare"
+  scratch="${TMPDIR:-/tmp}/lumbrix-compare"
 fi
 mkdir -p "$scratch"
 
@@ -105,7 +115,9 @@ generate_listing() {
 prepare_area() {
   local dir=$scratch/$1 bytes=$2
   mkdir -p "$dir"
-  if [ ! -s "$dir/AREA.LST" ] || [ "$(cat "$dir/AREA.SEED" 2>/dev/null)" != "$seed $bytes" ]; then
+  if [ "$bytes" -eq 0 ]; then
+    printf 'ONE.ZIP  the only line\r\n' >"$dir/AREA.LST"
+  elif [ ! -s "$dir/AREA.LST" ] || [ "$(cat "$dir/AREA.SEED" 2>/dev/null)" != "$seed $bytes" ]; then
     echo "generating a listing of $bytes bytes in $dir ..." >&2
     generate_listing "$dir/AREA.LST" "$bytes"
     echo "$seed $bytes" >"$dir/AREA.SEED"
@@ -114,13 +126,12 @@ prepare_area() {
     '"*** "' '" ***"' 0 >"$dir/lumbrix.cfg"
 }
 
-# The three commands, run from the listing's directory; nothing they print is kept.
-run_lumbrix() {
-  LD_PRELOAD=$faketime_lib FAKETIME=$frozen_time TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    "$binary" </dev/null >/dev/null
-}
-run_wc() { wc -l AREA.LST >/dev/null; }
-run_shuf() { shuf -n 1 AREA.LST >/dev/null; }
+# The three commands, run from the listing's directory under the same
+# frozen clock; nothing they print is kept.
+frozen() { LD_PRELOAD=$faketime_lib FAKETIME=$frozen_time TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$@"; }
+run_lumbrix() { frozen "$binary" </dev/null >/dev/null; }
+run_wc() { frozen wc -l AREA.LST >/dev/null; }
+run_shuf() { frozen shuf -n 1 AREA.LST >/dev/null; }
 
 # Seconds, to the microsecond, that `$1` takes as a whole process.
 seconds_of() {
@@ -133,26 +144,29 @@ seconds_of() {
 # Peak resident memory in KiB of one run of `$1`, as GNU time reports it.
 peak_of() {
   case $1 in
-    run_lumbrix)
-      LD_PRELOAD=$faketime_lib FAKETIME=$frozen_time TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
-        /usr/bin/time -f %M -o "$scratch/peak" "$binary" </dev/null >/dev/null ;;
-    run_wc) /usr/bin/time -f %M -o "$scratch/peak" wc -l AREA.LST >/dev/null ;;
-    run_shuf) /usr/bin/time -f %M -o "$scratch/peak" shuf -n 1 AREA.LST >/dev/null ;;
+    run_lumbrix) /usr/bin/time -f %M -o "$scratch/peak" env LD_PRELOAD="$faketime_lib" FAKETIME="$frozen_time" \
+      TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$binary" </dev/null >/dev/null ;;
+    run_wc) /usr/bin/time -f %M -o "$scratch/peak" env LD_PRELOAD="$faketime_lib" FAKETIME="$frozen_time" \
+      TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 wc -l AREA.LST >/dev/null ;;
+    run_shuf) /usr/bin/time -f %M -o "$scratch/peak" env LD_PRELOAD="$faketime_lib" FAKETIME="$frozen_time" \
+      TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 shuf -n 1 AREA.LST >/dev/null ;;
   esac
   tail -n 1 "$scratch/peak"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Times the commands on one listing, `$2` rounds, each round in a new order.
+# Times the commands on the listing in directory `$2`, `$3` rounds, each
+# round in a new order, with the clock frozen at `$4`; `$1` names the case
+# in the table at the end.
 compare_on() {
-  local name=$1 count=$2 commands=(run_lumbrix run_wc run_shuf)
+  local label=$1 name=$2 count=$3 commands=(run_lumbrix run_wc run_shuf)
+  frozen_time=$4
   cd "$scratch/$name"
   local lines picked
   lines=$(wc -l <AREA.LST)
   run_lumbrix && run_wc && run_shuf  # warm-up: the listing is in the page cache from here on
-  LD_PRELOAD=$faketime_lib FAKETIME=$frozen_time TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    "$binary" </dev/null >"$scratch/screen.txt"
+  frozen "$binary" </dev/null >"$scratch/screen.txt"
   picked=$(tr -d '\r' <"$scratch/screen.txt" | awk -F: '/Skipping To Line Number/ { print $2 + 0 }')
   : >"$scratch/times"
   local round i command
@@ -168,8 +182,8 @@ compare_on() {
   shuf_peak=$(for i in 1 2 3; do peak_of run_shuf; done | median)
   echo "$lumbrix_peak" >"$scratch/$name.peak"
 
-  printf '\n%s listing: %s bytes, %s lines; the draw is line %s (%.3f of the file)\n' \
-    "$name" "$(stat -c %s AREA.LST)" "$lines" "$picked" "$(awk -v p="$picked" -v n="$lines" 'BEGIN { print p / n }')"
+  printf '\n%s: %s bytes, %s lines; the draw is line %s (%.3f of the file)\n' "$label" \
+    "$(stat -c %s AREA.LST)" "$lines" "$picked" "$(awk -v p="$picked" -v n="$lines" 'BEGIN { print p / n }')"
   local t
   for t in lumbrix wc shuf; do
     printf '  %-8s median %8.4f s  peak %6d KiB\n' "$t" \
@@ -182,16 +196,37 @@ compare_on() {
            print "wc", t["run_lumbrix", i] / t["run_wc", i]
            print "shuf", t["run_lumbrix", i] / t["run_shuf", i]
          } }' "$scratch/times" >"$scratch/ratios"
-  printf '  lumbrix / wc -l     median ratio %.3f\n' "$(awk '$1 == "wc" { print $2 }' "$scratch/ratios" | median)"
+  local wc_ratio
+  wc_ratio=$(awk '$1 == "wc" { print $2 }' "$scratch/ratios" | median)
+  printf '  lumbrix / wc -l     median ratio %.3f\n' "$wc_ratio"
   printf '  lumbrix / shuf -n 1 median ratio %.3f\n' "$(awk '$1 == "shuf" { print $2 }' "$scratch/ratios" | median)"
+  printf '| %s | %.2f |\n' "$label" "$wc_ratio" >>"$scratch/summary"
   cd - >/dev/null
+}
+
+# Peak resident memory of lumbrix alone on the listing in directory `$1`.
+peak_on() {
+  cd "$scratch/$1"
+  frozen_time=$middle_time
+  run_lumbrix
+  local peak
+  peak=$(for i in 1 2 3; do peak_of run_lumbrix; done | median)
+  cd - >/dev/null
+  echo "$peak"
 }
 
 prepare_area large "$large_bytes"
 prepare_area small "$small_bytes"
+prepare_area one 0
 echo "lumbrix: $binary"
 echo "machine: $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); listings in $scratch"
-compare_on large "$rounds"
-compare_on small "$small_rounds"
-printf '\npeak memory of lumbrix, large listing less small: %d KiB\n' \
-  $(($(cat "$scratch/large.peak") - $(cat "$scratch/small.peak")))
+: >"$scratch/summary"
+compare_on "1 GiB, the draw near the middle" large "$rounds" "$middle_time"
+compare_on "1 GiB, the candidate a continuation line" large "$rounds" "$twice_time"
+compare_on "1 MiB" small "$small_rounds" "$middle_time"
+one_peak=$(peak_on one)
+small_peak=$(cat "$scratch/small.peak")
+large_peak=$(cat "$scratch/large.peak")
+printf '\n| listing | lumbrix / wc -l, median of paired runs |\n|---|---|\n'
+cat "$scratch/summary"
+printf '\npeak memory of lumbrix: 1 line %d KiB, 1 MiB %d KiB, 1 GiB %d KiB\n' "$one_peak" "$small_peak" "$large_peak"
