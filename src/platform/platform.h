@@ -52,6 +52,25 @@ class PlatformError : public std::runtime_error {
   std::string reason_;
 };
 
+// What a regular file is at one moment, as the host records it: which file it
+// is, how long it is and when it last changed. Two equal versions of a path
+// taken at two moments, both settled, mean the file held the same bytes at
+// both; any write, cut, rename over it or touch moves a field.
+struct FileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;  // the content's last change, in ns since 1970
+  std::int64_t changed_ns = 0;   // the last change of the content or of the status (touch -r, rename)
+  // True when both times lie at least a second before the host's real clock.
+  // A change within one tick of the host's timestamps can leave them as they
+  // were, so only a version taken a while after the last change vouches for
+  // the bytes.
+  bool settled = false;
+
+  bool operator==(const FileVersion&) const = default;
+};
+
 // One open host file. Closing happens in the destructor, which never throws.
 class FileHandle {
  public:
@@ -77,6 +96,20 @@ class FileHandle {
 
   // A key that is equal for two handles exactly when they reach the same file.
   virtual std::string Identity() const = 0;
+
+  // The file's version as the host records it now, read afresh at each call:
+  // its own timestamps and real clock, whatever time the process is made to
+  // see. Nothing for a pipe, a device or anything else that is not a regular
+  // file, and when the host cannot tell.
+  virtual std::optional<FileVersion> Version() const { return std::nullopt; }
+
+  // Moves the read position to `offset` bytes from the file's start. Called
+  // only on a handle whose Version() gave a version. Throws PlatformError
+  // when the host refuses.
+  virtual void Seek(std::uint64_t offset) {
+    (void)offset;
+    throw PlatformError(FileFault::kOther, "seek on a file without a version");
+  }
 };
 
 class FileSystem {

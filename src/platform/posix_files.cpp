@@ -2,6 +2,9 @@
 // DOS form first; every failure is raised as a PlatformError naming the path.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +15,40 @@
 
 namespace lumbrix::posix {
 namespace {
+
+constexpr std::int64_t kNanoseconds = 1'000'000'000;
+// How long after its last change a file's version vouches for its bytes:
+// far beyond the tick of any host's timestamps.
+constexpr std::int64_t kSettleNanoseconds = kNanoseconds;
+
+std::int64_t Nanoseconds(std::int64_t seconds, std::int64_t nanoseconds) {
+  return seconds * kNanoseconds + nanoseconds;
+}
+
+// The status and the real clock come from the system calls themselves, not
+// through the C library's wrappers: a library preloaded to show the process
+// another time (as the tests freeze the date) would otherwise shift both,
+// and under a frozen clock every timestamp would read alike.
+std::optional<FileVersion> VersionOf(int fd) {
+  struct statx info {};
+  if (::syscall(SYS_statx, fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS, &info) != 0) {
+    return std::nullopt;
+  }
+  constexpr unsigned kNeeded = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+  if ((info.stx_mask & kNeeded) != kNeeded || !S_ISREG(info.stx_mode)) return std::nullopt;
+  timespec now{};
+  if (::syscall(SYS_clock_gettime, CLOCK_REALTIME, &now) != 0) return std::nullopt;
+  FileVersion version{
+      .device = makedev(info.stx_dev_major, info.stx_dev_minor),
+      .inode = info.stx_ino,
+      .size = info.stx_size,
+      .modified_ns = Nanoseconds(info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec),
+      .changed_ns = Nanoseconds(info.stx_ctime.tv_sec, info.stx_ctime.tv_nsec),
+  };
+  const std::int64_t settled_before = Nanoseconds(now.tv_sec, now.tv_nsec) - kSettleNanoseconds;
+  version.settled = version.modified_ns <= settled_before && version.changed_ns <= settled_before;
+  return version;
+}
 
 class PosixFileHandle : public FileHandle {
  public:
@@ -56,6 +93,12 @@ class PosixFileHandle : public FileHandle {
   bool IsCharacterDevice() const override { return character_device_; }
 
   std::string Identity() const override { return identity_; }
+
+  std::optional<FileVersion> Version() const override { return regular_ ? VersionOf(fd_) : std::nullopt; }
+
+  void Seek(std::uint64_t offset) override {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw Fail(errno, "seek", false);
+  }
 
  private:
   PlatformError Fail(int error_number, const char* doing, bool writing) const {

@@ -38,12 +38,14 @@ class MemoryFileHandle : public FileHandle {
     if (content.size() < position_ + take) content.resize(position_ + take);
     std::copy_n(buffer, take, content.begin() + static_cast<std::ptrdiff_t>(position_));
     position_ += take;
+    fs_.Changed(fs_.files_[path_]);
     fs_.log.push_back("write " + path_ + " " + std::to_string(take));
     if (take < size) throw PlatformError(FileFault::kNoSpace, "write " + path_);
   }
 
   void Truncate() override {
     fs_.files_[path_].content.clear();
+    fs_.Changed(fs_.files_[path_]);
     position_ = 0;
     fs_.log.push_back("truncate " + path_);
   }
@@ -54,6 +56,24 @@ class MemoryFileHandle : public FileHandle {
   }
 
   std::string Identity() const override { return path_; }
+
+  std::optional<FileVersion> Version() const override {
+    auto found = fs_.files_.find(path_);
+    if (found == fs_.files_.end()) return std::nullopt;
+    const MemoryFileSystem::File& file = found->second;
+    if (file.character_device || file.pipe) return std::nullopt;
+    return FileVersion{.device = 1,
+                       .inode = file.inode,
+                       .size = file.content.size(),
+                       .modified_ns = file.modified_ns,
+                       .changed_ns = file.changed_ns,
+                       .settled = file.settled};
+  }
+
+  void Seek(std::uint64_t offset) override {
+    position_ = static_cast<std::size_t>(offset);
+    fs_.log.push_back("seek " + path_ + " " + std::to_string(offset));
+  }
 
  private:
   MemoryFileSystem& fs_;
@@ -71,7 +91,8 @@ std::unique_ptr<FileHandle> MemoryFileSystem::OpenForRead(const std::string& pat
 std::unique_ptr<FileHandle> MemoryFileSystem::OpenForWrite(const std::string& path) {
   log.push_back("open-write " + path);
   if (auto it = open_faults_.find(path); it != open_faults_.end()) throw PlatformError(it->second, "open " + path);
-  files_[path];  // created empty when missing; an existing file keeps its content
+  // Created empty when missing; an existing file keeps its content.
+  if (File& file = files_[path]; file.inode == 0) Changed(file);
   return std::make_unique<MemoryFileHandle>(*this, path);
 }
 

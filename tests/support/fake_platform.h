@@ -22,22 +22,62 @@ struct ExitRequested {
 };
 
 // Files held in memory under their exact paths, as the program spells them.
+// Each regular file has a version as a host records it: an inode number
+// given when the file is made, its size, and the two timestamps, which every
+// change sets to the next tick of a clock that only moves forward. A file is
+// settled (changed more than a second ago) unless a test says otherwise.
 class MemoryFileSystem : public FileSystem {
  public:
   struct File {
     std::string content;
     bool character_device = false;
+    bool pipe = false;  // a FIFO: read like a file, but with no version
+    std::uint64_t inode = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    bool settled = true;
   };
 
   // What happened, in order: "open-read PATH", "open-write PATH",
-  // "read PATH N", "write PATH N", "truncate PATH", "close PATH".
+  // "read PATH N", "write PATH N", "seek PATH N", "truncate PATH", "close PATH".
   std::vector<std::string> log;
 
-  void Add(const std::string& path, std::string content) { files_[path].content = std::move(content); }
+  // Makes the file, or changes its content in place (same inode, new times).
+  void Add(const std::string& path, std::string content) {
+    File& file = files_[path];
+    file.content = std::move(content);
+    Changed(file);
+  }
   void AddDevice(const std::string& path) { files_[path].character_device = true; }
+  void AddPipe(const std::string& path, std::string content) {
+    Add(path, std::move(content));
+    files_[path].pipe = true;
+  }
   bool Exists(const std::string& path) const { return files_.count(path) != 0; }
   const std::string& Content(const std::string& path) const { return files_.at(path).content; }
   void Remove(const std::string& path) { files_.erase(path); }
+
+  // What the host records of each file, for the cases a real host plays:
+  // `touch -r` (SetModified: the content time set, the status time moves on),
+  // a rename over a path (Rename: the file keeps its inode and content time,
+  // the one it replaces is gone), a change within one tick of the timestamps
+  // (ReplaceKeepingTimes: new bytes, nothing recorded moves), and a file
+  // changed less than a second ago (Unsettle).
+  const File& Record(const std::string& path) const { return files_.at(path); }
+  void SetModified(const std::string& path, std::int64_t modified_ns) {
+    files_.at(path).modified_ns = modified_ns;
+    files_.at(path).changed_ns = Tick();
+  }
+  void Rename(const std::string& from, const std::string& to) {
+    File moved = files_.at(from);
+    files_.erase(from);
+    moved.changed_ns = Tick();
+    files_[to] = std::move(moved);
+  }
+  void ReplaceKeepingTimes(const std::string& path, std::string content) {
+    files_.at(path).content = std::move(content);
+  }
+  void Unsettle(const std::string& path) { files_.at(path).settled = false; }
 
   // Every open of `path` (either mode) fails with `fault`.
   void FailOpen(const std::string& path, FileFault fault) { open_faults_[path] = fault; }
@@ -71,6 +111,15 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, FileFault> read_faults_;
   std::map<std::string, WriteFault> write_faults_;
   int open_handles_ = 0;
+  std::uint64_t last_inode_ = 0;
+  std::int64_t clock_ns_ = 820'454'400'000'000'000;  // 1996-01-01
+
+  std::int64_t Tick() { return clock_ns_ += 4'000'000; }
+  // A write to the file, as the host records it.
+  void Changed(File& file) {
+    if (file.inode == 0) file.inode = ++last_inode_;
+    file.modified_ns = file.changed_ns = Tick();
+  }
 };
 
 class FakeTerminal : public Terminal {
