@@ -9,10 +9,15 @@
 namespace lumbrix {
 
 float CountListing(ChannelTable& channels, std::string_view listing_path) {
+  LineIndex unused;
+  return CountListing(channels, listing_path, unused);
+}
+
+float CountListing(ChannelTable& channels, std::string_view listing_path, LineIndex& index) {
   channels.OpenChannel(listing_path, kCountChannel, ChannelMode::kInput);
   // Every line is read past as a line read would, with its failures; the
   // count needs none of their text.
-  const std::size_t lines = channels.CountLines(kCountChannel);
+  const std::size_t lines = channels.CountLines(kCountChannel, index);
   channels.CloseChannel(kCountChannel);
   return static_cast<float>(std::min(static_cast<double>(lines), static_cast<double>(kLineCountCap)));
 }

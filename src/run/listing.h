@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "run/steps.h"
 #include "textio/channels.h"
+#include "textio/line_index.h"
 
 namespace lumbrix {
 
@@ -18,6 +19,9 @@ inline constexpr float kLineCountCap = 16777216.0f;
 // again: the number of line reads made before the end test first reports
 // the end, at most kLineCountCap.
 float CountListing(ChannelTable& channels, std::string_view listing_path);
+// The same, leaving in `index` the checkpoints that let the walk start near
+// its line instead of at the top of the listing.
+float CountListing(ChannelTable& channels, std::string_view listing_path, LineIndex& index);
 
 // Draws a line in 1 to `line_count` - 1 (1 when `line_count` is 0 or 1),
 // reseeding from the clock before every draw, then makes the one further

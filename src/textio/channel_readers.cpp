@@ -1,24 +1,18 @@
 #include "textio/channel_readers.h"
 
 #include <algorithm>
-#include <bit>
 #include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "textio/line_index.h"
+#include "textio/line_scan.h"
 #include "textio/number_parse.h"
 #include "textio/run_error.h"
 
 namespace lumbrix {
 namespace {
 
-constexpr unsigned char kBlank = 32;
 constexpr unsigned char kComma = 44;
 constexpr unsigned char kQuote = 34;
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
 
 // The bytes of one value. Every byte taken for it counts toward the limit,
 // the ones dropped (0, and line feeds in a field) too, so that no read runs
@@ -161,31 +155,6 @@ float ReadNumberFieldFrom(Channel& in) {
 
 namespace {
 
-// The first carriage return, line feed or byte 0 from `at` on, else `end`:
-// the bytes a line read stops at. Sixteen at a time where the processor
-// allows.
-const char* FindLineByte(const char* at, const char* end) {
-#if defined(__SSE2__)
-  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  const __m128i line_feed = _mm_set1_epi8(static_cast<char>(kLineFeed));
-  const __m128i zero = _mm_setzero_si128();
-  for (; end - at >= 16; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, line_feed)),
-                     _mm_cmpeq_epi8(bytes, zero));
-    if (const int mask = _mm_movemask_epi8(hits); mask != 0) {
-      return at + std::countr_zero(static_cast<unsigned>(mask));
-    }
-  }
-#endif
-  for (; at != end; ++at) {
-    const auto byte = static_cast<unsigned char>(*at);
-    if (byte == kCarriageReturn || byte == kLineFeed || byte == 0) break;
-  }
-  return at;
-}
-
 // Where a skipped line's bytes go.
 struct Discard {
   void append(const char*, std::size_t) {}
@@ -208,7 +177,7 @@ void TakeLine(Channel& in, Line& line) {
     const char* const end = begin + data.size();
     const char* at = begin;
     while (at != end) {
-      const char* stop = FindLineByte(at, end);
+      const char* stop = FindLineStop(at, end);
       if (stop != at) {
         const auto run = static_cast<std::size_t>(stop - at);
         if (run > kMaxReadValue - counted) {
@@ -223,6 +192,12 @@ void TakeLine(Channel& in, Line& line) {
         if (at == end) break;
       }
       const auto byte = static_cast<unsigned char>(*at);
+      if (byte == kEndOfFileMark) {
+        // The data ends here: the line is what was taken, and the mark
+        // stays for every later read to meet.
+        in.Advance(static_cast<std::size_t>(at - begin));
+        return;
+      }
       if (byte == kCarriageReturn && !after_line_feed) {
         // The line end: a line feed right after it belongs to it.
         if (at + 1 == end) {
@@ -292,9 +267,10 @@ void SkipLineFrom(Channel& in) {
 
 }  // namespace
 
-std::size_t SkipLinesFrom(Channel& in, std::size_t most) {
+std::size_t SkipLinesFrom(Channel& in, std::size_t most, LineIndex* index) {
   std::size_t skipped = 0;
   while (skipped < most) {
+    if (index != nullptr) index->Offer(skipped, in);
     const std::string_view data = in.Buffered();
     if (data.empty()) break;
     std::size_t lines = 0;

@@ -10,6 +10,8 @@
 
 namespace lumbrix {
 
+class LineIndex;
+
 // Raise 62 when the data ends before the first byte (for the fields: before
 // the first byte other than a blank), and 5 when a value would collect more
 // than kMaxReadValue bytes.
@@ -23,6 +25,7 @@ LineHead ReadLineHeadFrom(Channel& in);
 // Takes exactly the bytes that up to `most` ReadLineFrom calls would, each
 // made only while the data has not ended, and keeps none of them. Gives the
 // number of lines taken; raises what those reads would, at the same place.
-std::size_t SkipLinesFrom(Channel& in, std::size_t most);
+// Offers every line start it passes to `index` when one is given.
+std::size_t SkipLinesFrom(Channel& in, std::size_t most, LineIndex* index = nullptr);
 
 }  // namespace lumbrix

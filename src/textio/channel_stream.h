@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +14,11 @@
 
 #include "platform/platform.h"
 #include "textio/channels.h"
+#include "textio/line_scan.h"
 
 namespace lumbrix {
+
+class IndexCursor;
 
 // Bytes asked of the file at the first refill of an input buffer, and after
 // a buffer that held no carriage return: one value that runs on without a
@@ -25,9 +29,22 @@ inline constexpr std::size_t kSmallRefill = kChannelBufferSize;
 // of lines is read in large blocks, so a long listing costs few host reads.
 inline constexpr std::size_t kLargeRefill = 64 * 1024;
 
+// Where a channel's input stands, as its file was read: the block its buffer
+// holds and the next byte to take in it. A channel on the same bytes that
+// reads that block again and stands at that byte reads on exactly as this
+// one would, block for block.
+struct ReadPoint {
+  std::uint64_t block_offset = 0;  // where the block starts in the file
+  std::uint32_t request = 0;       // the bytes its read asked for
+  std::uint32_t got = 0;           // the bytes that read gave
+  std::uint32_t position = 0;      // the next byte to take, from the block's start
+  std::uint32_t next_request = 0;  // the bytes the refill after this block asks for
+};
+
 class Channel {
  public:
   Channel(std::unique_ptr<FileHandle> file, ChannelMode mode);
+  ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
@@ -40,25 +57,54 @@ class Channel {
   // untaken. The end, once met, is met again by every later call. Raises
   // the mapped read failure when the file refuses a refill.
   std::optional<unsigned char> Take() {
-    if (position_ == data_end_ && !Refill()) return std::nullopt;
-    return static_cast<unsigned char>(buffer_[position_++]);
+    if (position_ == end_ && !Refill()) return std::nullopt;
+    const auto byte = static_cast<unsigned char>(buffer_[position_]);
+    if (byte == kEndOfFileMark) return std::nullopt;
+    ++position_;
+    return byte;
   }
   // Gives back the byte the last Take returned (or the last byte Advance
   // passed over); the next Take returns it again.
   void PutBack();
   // True when the data has ended. Takes nothing.
-  bool AtEnd() { return position_ == data_end_ && !Refill(); }
+  bool AtEnd() { return (position_ == end_ && !Refill()) || buffer_[position_] == kEndOfFileMark; }
 
-  // The data standing in the buffer from the read position on, up to the
-  // end-of-file mark when the buffer holds one; refills the buffer first
-  // when it is used up. Empty exactly when the data has ended, which counts
-  // as meeting the end as Take does. Takes nothing.
+  // The bytes standing in the buffer from the read position on; refills the
+  // buffer first when it is used up. Empty exactly when the data has ended,
+  // which counts as meeting the end as Take does. The bytes shown may hold
+  // the end-of-file mark, where the data ends: whoever looks through them
+  // stops there (the searches of line_scan.h do). Takes nothing.
   std::string_view Buffered() {
-    if (position_ == data_end_ && !Refill()) return {};
-    return {buffer_.data() + position_, data_end_ - position_};
+    if ((position_ == end_ && !Refill()) || buffer_[position_] == kEndOfFileMark) return {};
+    return {buffer_.data() + position_, end_ - position_};
   }
-  // Takes the first `count` bytes of those the last Buffered() showed.
+  // Takes the first `count` bytes of those the last Buffered() showed, none
+  // of them at or after an end-of-file mark.
   void Advance(std::size_t count) { position_ += count; }
+
+  // Where the input stands. Meant for a channel that has read a block and
+  // stands at a byte of it or right after its last.
+  ReadPoint Point() const;
+  // Reads the block of `point` again, from the same offset with the same
+  // request, and stands at its byte. True when the file gave as many bytes
+  // as it did at `point`; otherwise the channel reads on from what the file
+  // gave now (a file that changes while it is read gives no certain result
+  // either way). Raises the mapped failure when the file refuses.
+  bool Resume(const ReadPoint& point);
+  // The file's version now; nothing for a pipe or a device.
+  std::optional<FileVersion> Version() const { return file_->Version(); }
+  // The bytes the file has given so far, and whether a read has found its
+  // end (rather than the data ending at the end-of-file mark).
+  std::uint64_t BytesRead() const { return block_offset_ + got_; }
+  bool FileEnded() const { return file_ended_; }
+  // True while the channel has read nothing of its file.
+  bool Untouched() const { return block_offset_ == 0 && got_ == 0 && !ended_; }
+
+  // The index the channel's line reads follow (see line_index.h). Taken out
+  // for the length of each read and put back only when the read completes:
+  // a read that fails, or any read but whole lines, ends the following.
+  void Follow(std::unique_ptr<IndexCursor> cursor);
+  std::unique_ptr<IndexCursor> Unfollow();
 
   // Collects output bytes, handing the buffer to the file each time it is
   // full. A character device drops the end-of-file mark.
@@ -72,41 +118,24 @@ class Channel {
   // Called with every buffered byte of data taken. Reads the next block
   // unless the data has ended; false when it has (and from then on).
   bool Refill();
+  // Sets the input up for a block of `got` bytes just read into the buffer.
+  void TookBlock(std::size_t got);
 
   std::unique_ptr<FileHandle> file_;
   ChannelMode mode_;
   bool device_;
   std::vector<char> buffer_;
-  std::size_t position_ = 0;  // input: the next byte to take
-  std::size_t data_end_ = 0;  // input: where the end-of-file mark stands, else filled_
-  std::size_t filled_ = 0;    // bytes the buffer holds
+  std::size_t position_ = 0;        // input: the next byte to take
+  std::size_t end_ = 0;             // input: the bytes the last read gave
+  std::uint64_t block_offset_ = 0;  // input: where the buffer's block starts in the file
+  std::size_t got_ = 0;             // input: the bytes that block's read gave
+  std::size_t request_ = 0;         // input: the bytes that block's read asked for
   std::size_t refill_size_ = kSmallRefill;
-  bool ended_ = false;  // input: the data has ended
-  bool cut_ = false;    // output: the old content is gone
+  bool ended_ = false;                   // input: a read has given nothing; the file is not read again
+  bool file_ended_ = false;              // input: ... because the file had no more bytes
+  std::unique_ptr<IndexCursor> cursor_;  // input: the index followed, if any
+  std::size_t filled_ = 0;               // output: bytes the buffer holds
+  bool cut_ = false;                     // output: the old content is gone
 };
-
-// Searching buffered bytes for line ends, many bytes in one step where the
-// processor allows; elsewhere one at a time, with the same results.
-
-// Bytes that SkipPlainLines looks at together.
-inline constexpr std::size_t kLineEndBlock = 64;
-
-// Skips lines of `data`, which starts at a line start, for as long as the
-// line rules come down to "every carriage return ends one line": every line
-// feed stands right after a carriage return (and so belongs to that line
-// end) and no line comes near the value limit. Goes on through `data` a
-// block at a time, up to `most` lines, stopping before the first block
-// where that does not hold and at the last block of `data`, so that the
-// exact reader takes the line there. Gives the bytes of the whole lines
-// skipped, their line ends included, and sets `lines` to their number.
-// Uses the widest search of LineSearches().
-std::size_t SkipPlainLines(std::string_view data, std::size_t most, std::size_t& lines);
-
-// How many bytes SkipPlainLines compares in one step. All give the same
-// results; tests hold each of them to the one-byte search.
-enum class LineSearch { kBytes, kSixteen, kThirtyTwo };
-// The searches this processor can make, narrowest first.
-std::vector<LineSearch> LineSearches();
-std::size_t SkipPlainLines(LineSearch search, std::string_view data, std::size_t most, std::size_t& lines);
 
 }  // namespace lumbrix

@@ -6,6 +6,7 @@
 #include "textio/channel_path.h"
 #include "textio/channel_readers.h"
 #include "textio/channel_stream.h"
+#include "textio/line_index.h"
 #include "textio/run_error.h"
 
 namespace lumbrix {
@@ -70,21 +71,75 @@ void ChannelTable::OpenChannel(std::string_view path, int channel, ChannelMode m
   channels_[static_cast<std::size_t>(channel)] = std::move(opened);
 }
 
-std::string ChannelTable::ReadTextField(int channel) { return ReadTextFieldFrom(InputChannel(channel)); }
+// A field read leaves the channel within a line: no index is followed after it.
+std::string ChannelTable::ReadTextField(int channel) {
+  Channel& in = InputChannel(channel);
+  in.Unfollow();
+  return ReadTextFieldFrom(in);
+}
 
-float ChannelTable::ReadNumberField(int channel) { return ReadNumberFieldFrom(InputChannel(channel)); }
+float ChannelTable::ReadNumberField(int channel) {
+  Channel& in = InputChannel(channel);
+  in.Unfollow();
+  return ReadNumberFieldFrom(in);
+}
 
-std::string ChannelTable::ReadLine(int channel) { return ReadLineFrom(InputChannel(channel)); }
+std::string ChannelTable::ReadLine(int channel) {
+  Channel& in = InputChannel(channel);
+  std::unique_ptr<IndexCursor> cursor = in.Unfollow();
+  std::string line = ReadLineFrom(in);
+  if (cursor) {
+    cursor->Took(1);
+    in.Follow(std::move(cursor));
+  }
+  return line;
+}
 
-LineHead ChannelTable::ReadLineHead(int channel) { return ReadLineHeadFrom(InputChannel(channel)); }
+LineHead ChannelTable::ReadLineHead(int channel) {
+  Channel& in = InputChannel(channel);
+  std::unique_ptr<IndexCursor> cursor = in.Unfollow();
+  LineHead line = ReadLineHeadFrom(in);
+  if (cursor) {
+    cursor->Took(1);
+    in.Follow(std::move(cursor));
+  }
+  return line;
+}
 
 void ChannelTable::SkipLines(int channel, std::size_t count) {
   if (count == 0) return;  // no read, so nothing to fail
-  if (SkipLinesFrom(InputChannel(channel), count) < count) throw RunError(errors::kInputPastEndOfFile);
+  Channel& in = InputChannel(channel);
+  std::unique_ptr<IndexCursor> cursor = in.Unfollow();
+  std::size_t left = count;
+  if (cursor) {
+    left = cursor->JumpTowards(in, count);
+    if (cursor->lost()) cursor.reset();
+  }
+  if (SkipLinesFrom(in, left) < left) throw RunError(errors::kInputPastEndOfFile);
+  if (cursor) {
+    cursor->Took(left);
+    in.Follow(std::move(cursor));
+  }
 }
 
 std::size_t ChannelTable::CountLines(int channel) {
-  return SkipLinesFrom(EndTestChannel(channel), std::numeric_limits<std::size_t>::max());
+  Channel& in = EndTestChannel(channel);
+  in.Unfollow();
+  return SkipLinesFrom(in, std::numeric_limits<std::size_t>::max());
+}
+
+std::size_t ChannelTable::CountLines(int channel, LineIndex& index) {
+  Channel& in = EndTestChannel(channel);
+  in.Unfollow();
+  index.Begin(in);
+  const std::size_t lines = SkipLinesFrom(in, std::numeric_limits<std::size_t>::max(), &index);
+  index.Finish(in);
+  return lines;
+}
+
+void ChannelTable::FollowIndex(int channel, LineIndex index) {
+  Channel& in = InputChannel(channel);
+  if (in.Untouched() && index.Vouches(in.Version())) in.Follow(std::make_unique<IndexCursor>(std::move(index)));
 }
 
 bool ChannelTable::AtEndOfFile(int channel) { return EndTestChannel(channel).AtEnd(); }

@@ -25,6 +25,7 @@ inline constexpr std::size_t kMaxReadValue = 32766;
 inline constexpr unsigned char kEndOfFileMark = 26;
 
 class Channel;
+class LineIndex;
 
 class ChannelTable {
  public:
@@ -57,6 +58,15 @@ class ChannelTable {
   // while AtEndOfFile is false would, keeping none; gives their number.
   // Raises what the first of those end tests or reads would raise.
   std::size_t CountLines(int channel);
+  // The same, on a channel that has read nothing yet, and fills `index` with
+  // checkpoints for a later reading of the same file. The index is usable
+  // only once the count has completed on a file that did not change.
+  std::size_t CountLines(int channel, LineIndex& index);
+  // Lets the later SkipLines of a channel that has read nothing yet start
+  // from the checkpoints of `index`, as long as the index vouches for the
+  // file and the channel takes only whole lines; otherwise drops `index`.
+  // Every result stays that of reading from the start. Raises as ReadLine.
+  void FollowIndex(int channel, LineIndex index);
   // True exactly when a ReadLine would raise 62. Takes nothing.
   bool AtEndOfFile(int channel);
 

@@ -1,0 +1,72 @@
+#include "textio/line_index.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace lumbrix {
+
+void LineIndex::Begin(const Channel& in) {
+  version_ = in.Untouched() ? in.Version() : std::nullopt;
+  usable_ = false;
+  checkpoints_.clear();
+  checkpoints_.reserve(kMostCheckpoints);
+  spacing_ = 1;
+}
+
+void LineIndex::Offer(std::uint64_t lines, const Channel& in) {
+  if (!version_ || lines == 0) return;
+  const ReadPoint point = in.Point();
+  if (!checkpoints_.empty()) {
+    const Checkpoint& last = checkpoints_.back();
+    // One checkpoint a block at most: within a block the skip is quick.
+    if (lines < last.lines + spacing_ || point.block_offset == last.point.block_offset) return;
+  }
+  if (checkpoints_.size() == kMostCheckpoints) {
+    // Every other one goes; those kept lie twice as far apart as before.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < checkpoints_.size(); i += 2) checkpoints_[kept++] = checkpoints_[i];
+    checkpoints_.resize(kept);
+    spacing_ = std::max(2 * spacing_,
+                        (checkpoints_.back().lines - checkpoints_.front().lines) / std::max<std::size_t>(kept - 1, 1));
+    if (lines < checkpoints_.back().lines + spacing_) return;
+  }
+  checkpoints_.push_back({lines, point});
+}
+
+void LineIndex::Finish(const Channel& in) {
+  // A file whose reads to the end give another number of bytes than its
+  // size (a file the host makes up as it is read) has no version to trust.
+  const bool size_holds =
+      version_ && (in.FileEnded() ? in.BytesRead() == version_->size : in.BytesRead() <= version_->size);
+  usable_ = version_ && version_->settled && size_holds && in.Version() == version_;
+  if (!usable_) checkpoints_.clear();
+}
+
+const LineIndex::Checkpoint* LineIndex::Before(std::uint64_t line) const {
+  auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), line,
+                                [](std::uint64_t wanted, const Checkpoint& c) { return wanted < c.lines; });
+  return after == checkpoints_.begin() ? nullptr : &*(after - 1);
+}
+
+std::size_t IndexCursor::JumpTowards(Channel& in, std::size_t count) {
+  const std::uint64_t target = count > std::numeric_limits<std::uint64_t>::max() - line_
+                                   ? std::numeric_limits<std::uint64_t>::max()
+                                   : line_ + count;
+  const LineIndex::Checkpoint* checkpoint = index_.Before(target);
+  if (checkpoint == nullptr || checkpoint->lines <= line_ ||
+      checkpoint->point.block_offset <= in.Point().block_offset) {
+    return count;
+  }
+  // Once more, just before the jump: the file may have changed since the
+  // walk opened it.
+  if (!index_.Vouches(in.Version())) {
+    lost_ = true;
+    return count;
+  }
+  lost_ = !in.Resume(checkpoint->point);
+  const std::uint64_t jumped = checkpoint->lines - line_;
+  line_ = checkpoint->lines;
+  return count - static_cast<std::size_t>(jumped);
+}
+
+}  // namespace lumbrix

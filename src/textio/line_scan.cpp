@@ -1,0 +1,310 @@
+#include "textio/line_scan.h"
+
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+// Processors that have them get the searches in 32-byte steps.
+#define LUMBRIX_WIDE_SEARCH 1
+// The C library's header is C: clang's C++ has no _Bool for it.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#include <sys/platform/x86.h>
+#endif
+#endif
+
+namespace lumbrix {
+namespace {
+
+static_assert(kLineEndBlock == 64, "a block's masks are 64-bit words");
+
+bool IsLineStop(unsigned char byte) {
+  return byte == kCarriageReturn || byte == kLineFeed || byte == 0 || byte == kEndOfFileMark;
+}
+
+// Where the carriage returns and line feeds of a block stand (bit i is set
+// when byte i of the block is one), and whether it holds the end-of-file mark.
+struct BlockMasks {
+  std::uint64_t returns = 0;
+  std::uint64_t feeds = 0;
+  bool mark = false;
+};
+
+BlockMasks ByteMasksOf(const char* block) {
+  BlockMasks masks;
+  for (std::size_t i = 0; i < kLineEndBlock; ++i) {
+    const auto byte = static_cast<unsigned char>(block[i]);
+    masks.returns |= std::uint64_t{byte == kCarriageReturn} << i;
+    masks.feeds |= std::uint64_t{byte == kLineFeed} << i;
+    masks.mark = masks.mark || byte == kEndOfFileMark;
+  }
+  return masks;
+}
+
+#if defined(__SSE2__)
+BlockMasks SixteenMasksOf(const char* block) {
+  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i line_feed = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i end_mark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
+  BlockMasks masks;
+  __m128i marks = _mm_setzero_si128();
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    const auto returns = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriage_return)));
+    const auto feeds = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed)));
+    marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, end_mark));
+    masks.returns |= std::uint64_t{returns} << (16 * part);
+    masks.feeds |= std::uint64_t{feeds} << (16 * part);
+  }
+  masks.mark = _mm_movemask_epi8(marks) != 0;
+  return masks;
+}
+#endif
+
+// What the skip needs to know of a block: where its carriage returns stand
+// (bit i for byte i), and whether it holds anything that a plain count of
+// carriage returns would get wrong: a line feed anywhere but right after a
+// carriage return, or the end-of-file mark.
+struct BlockScan {
+  std::uint64_t returns = 0;
+  bool odd = false;
+};
+
+BlockScan ScanOfMasks(const BlockMasks& masks, bool return_before) {
+  return {masks.returns, masks.mark || (masks.feeds & ~((masks.returns << 1) | std::uint64_t{return_before})) != 0};
+}
+
+// A search scans the block that opens the data as if the byte before it
+// were no carriage return (it may not be read), and reads that byte for
+// every later block.
+template <BlockMasks (*Masks)(const char*)>
+BlockScan FirstScanOf(const char* block) {
+  return ScanOfMasks(Masks(block), false);
+}
+template <BlockMasks (*Masks)(const char*)>
+BlockScan NextScanOf(const char* block) {
+  return ScanOfMasks(Masks(block), static_cast<unsigned char>(block[-1]) == kCarriageReturn);
+}
+
+#if LUMBRIX_WIDE_SEARCH
+__attribute__((target("avx2"))) BlockMasks WideMasksOf(const char* block) {
+  const __m256i carriage_return = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m256i line_feed = _mm256_set1_epi8(static_cast<char>(kLineFeed));
+  const __m256i end_mark = _mm256_set1_epi8(static_cast<char>(kEndOfFileMark));
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  const auto returns_low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, carriage_return)));
+  const auto returns_high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, carriage_return)));
+  const auto feeds_low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, line_feed)));
+  const auto feeds_high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, line_feed)));
+  const __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(low, end_mark), _mm256_cmpeq_epi8(high, end_mark));
+  return {std::uint64_t{returns_high} << 32 | returns_low, std::uint64_t{feeds_high} << 32 | feeds_low,
+          _mm256_testz_si256(marks, marks) == 0};
+}
+
+// The odd line feeds found by comparing each byte with the one before it,
+// read a byte further back, so that no mask of them needs to be made.
+__attribute__((target("avx2"))) BlockScan WideNextScanOf(const char* block) {
+  const __m256i carriage_return = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m256i line_feed = _mm256_set1_epi8(static_cast<char>(kLineFeed));
+  const __m256i end_mark = _mm256_set1_epi8(static_cast<char>(kEndOfFileMark));
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  const __m256i low_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block - 1));
+  const __m256i high_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 31));
+  const __m256i odd_feeds = _mm256_or_si256(
+      _mm256_andnot_si256(_mm256_cmpeq_epi8(low_before, carriage_return), _mm256_cmpeq_epi8(low, line_feed)),
+      _mm256_andnot_si256(_mm256_cmpeq_epi8(high_before, carriage_return), _mm256_cmpeq_epi8(high, line_feed)));
+  const __m256i odd =
+      _mm256_or_si256(odd_feeds, _mm256_or_si256(_mm256_cmpeq_epi8(low, end_mark), _mm256_cmpeq_epi8(high, end_mark)));
+  const auto returns_low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, carriage_return)));
+  const auto returns_high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, carriage_return)));
+  return {std::uint64_t{returns_high} << 32 | returns_low, _mm256_testz_si256(odd, odd) == 0};
+}
+#endif
+
+// Keeps the lowest `count` set bits of `bits`.
+std::uint64_t LowestBits(std::uint64_t bits, std::size_t count) {
+  std::uint64_t kept = 0;
+  for (; count > 0; --count) {
+    kept |= bits & (~bits + 1);
+    bits &= bits - 1;
+  }
+  return kept;
+}
+
+// The loop of SkipPlainLines over the blocks that `First` and `Next` scan.
+template <BlockScan (*First)(const char*), BlockScan (*Next)(const char*)>
+inline std::size_t SkipPlainLinesWith(std::string_view data, std::size_t most, std::size_t& lines) {
+  lines = 0;
+  std::size_t line_start = 0;  // where the next line starts, bar the line feed of its line end
+  std::size_t at = 0;
+  auto scan = [&data](std::size_t block) { return block == 0 ? First(data.data()) : Next(data.data() + block); };
+  // Two blocks a step while both hold only plain lines and `most` is far.
+  for (; at + 2 * kLineEndBlock < data.size(); at += 2 * kLineEndBlock) {
+    const BlockScan first = scan(at);
+    const BlockScan second = Next(data.data() + at + kLineEndBlock);
+    const std::size_t to_first_end = first.returns != 0
+                                         ? static_cast<std::size_t>(std::countr_zero(first.returns))
+                                         : kLineEndBlock + static_cast<std::size_t>(std::countr_zero(second.returns));
+    const auto count = static_cast<std::size_t>(std::popcount(first.returns) + std::popcount(second.returns));
+    if (first.odd || second.odd || at + to_first_end - line_start > kMaxReadValue || count > most - lines) break;
+    lines += count;
+    if (second.returns != 0) {
+      line_start = at + 2 * kLineEndBlock - static_cast<std::size_t>(std::countl_zero(second.returns));
+    } else if (first.returns != 0) {
+      line_start = at + kLineEndBlock - static_cast<std::size_t>(std::countl_zero(first.returns));
+    }
+  }
+  for (; at + kLineEndBlock < data.size() && lines < most; at += kLineEndBlock) {
+    const BlockScan block = scan(at);
+    if (block.odd) break;
+    // The first line that ends in this block may be long; the others are
+    // shorter than a block. Without a carriage return this is the line so
+    // far. A line feed that starts the line is counted too, to be safe.
+    if (at + static_cast<std::size_t>(std::countr_zero(block.returns)) - line_start > kMaxReadValue) break;
+    std::uint64_t ends = block.returns;
+    auto count = static_cast<std::size_t>(std::popcount(ends));
+    if (count > most - lines) {
+      count = most - lines;
+      ends = LowestBits(ends, count);
+    }
+    lines += count;
+    if (ends != 0) line_start = at + kLineEndBlock - static_cast<std::size_t>(std::countl_zero(ends));
+  }
+  // The byte after the last line end's carriage return is within `data`.
+  if (lines > 0 && static_cast<unsigned char>(data[line_start]) == kLineFeed) ++line_start;
+  return line_start;
+}
+
+std::size_t ByteSkipPlainLines(std::string_view data, std::size_t most, std::size_t& lines) {
+  return SkipPlainLinesWith<FirstScanOf<ByteMasksOf>, NextScanOf<ByteMasksOf>>(data, most, lines);
+}
+
+const char* ByteFindLineStop(const char* at, const char* end) {
+  while (at != end && !IsLineStop(static_cast<unsigned char>(*at))) ++at;
+  return at;
+}
+
+#if defined(__SSE2__)
+std::size_t SixteenSkipPlainLines(std::string_view data, std::size_t most, std::size_t& lines) {
+  return SkipPlainLinesWith<FirstScanOf<SixteenMasksOf>, NextScanOf<SixteenMasksOf>>(data, most, lines);
+}
+
+const char* SixteenFindLineStop(const char* at, const char* end) {
+  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i line_feed = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i end_mark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, line_feed)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, end_mark)));
+    if (const int mask = _mm_movemask_epi8(hits); mask != 0) {
+      return at + std::countr_zero(static_cast<unsigned>(mask));
+    }
+  }
+  return ByteFindLineStop(at, end);
+}
+#endif
+
+#if LUMBRIX_WIDE_SEARCH
+// Everything inlined, so that the wide masks and the bit counts are made
+// with the processor's own instructions.
+__attribute__((target("avx2,popcnt,bmi"), flatten)) std::size_t WideSkipPlainLines(std::string_view data,
+                                                                                   std::size_t most,
+                                                                                   std::size_t& lines) {
+  return SkipPlainLinesWith<FirstScanOf<WideMasksOf>, WideNextScanOf>(data, most, lines);
+}
+
+__attribute__((target("avx2,bmi"))) const char* WideFindLineStop(const char* at, const char* end) {
+  const __m256i carriage_return = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m256i line_feed = _mm256_set1_epi8(static_cast<char>(kLineFeed));
+  const __m256i end_mark = _mm256_set1_epi8(static_cast<char>(kEndOfFileMark));
+  const __m256i zero = _mm256_setzero_si256();
+  for (; end - at >= 32; at += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i hits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, carriage_return), _mm256_cmpeq_epi8(bytes, line_feed)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, zero), _mm256_cmpeq_epi8(bytes, end_mark)));
+    if (const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(hits)); mask != 0) {
+      return at + std::countr_zero(mask);
+    }
+  }
+  return SixteenFindLineStop(at, end);
+}
+
+// Asked of the C library, which has read the processor's features already
+// as the program was loaded, so that the program does no start-up work of
+// its own for it.
+bool HasWideSearch() {
+#if defined(CPU_FEATURE_ACTIVE)
+  static const bool has = CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(BMI1);
+#else
+  static const bool has =
+      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+#endif
+  return has;
+}
+#endif
+
+// The widest search, chosen at the first search.
+LineSearch Widest() {
+  static const LineSearch widest = LineSearches().back();
+  return widest;
+}
+
+}  // namespace
+
+std::vector<LineSearch> LineSearches() {
+  std::vector<LineSearch> searches{LineSearch::kBytes};
+#if defined(__SSE2__)
+  searches.push_back(LineSearch::kSixteen);
+#endif
+#if LUMBRIX_WIDE_SEARCH
+  if (HasWideSearch()) searches.push_back(LineSearch::kThirtyTwo);
+#endif
+  return searches;
+}
+
+std::size_t SkipPlainLines(LineSearch search, std::string_view data, std::size_t most, std::size_t& lines) {
+  switch (search) {
+#if LUMBRIX_WIDE_SEARCH
+    case LineSearch::kThirtyTwo:
+      if (HasWideSearch()) return WideSkipPlainLines(data, most, lines);
+      break;
+#endif
+#if defined(__SSE2__)
+    case LineSearch::kSixteen: return SixteenSkipPlainLines(data, most, lines);
+#endif
+    default: break;
+  }
+  return ByteSkipPlainLines(data, most, lines);
+}
+
+const char* FindLineStop(LineSearch search, const char* at, const char* end) {
+  switch (search) {
+#if LUMBRIX_WIDE_SEARCH
+    case LineSearch::kThirtyTwo:
+      if (HasWideSearch()) return WideFindLineStop(at, end);
+      break;
+#endif
+#if defined(__SSE2__)
+    case LineSearch::kSixteen: return SixteenFindLineStop(at, end);
+#endif
+    default: break;
+  }
+  return ByteFindLineStop(at, end);
+}
+
+std::size_t SkipPlainLines(std::string_view data, std::size_t most, std::size_t& lines) {
+  return SkipPlainLines(Widest(), data, most, lines);
+}
+
+const char* FindLineStop(const char* at, const char* end) { return FindLineStop(Widest(), at, end); }
+
+}  // namespace lumbrix
