@@ -111,8 +111,8 @@ void Spotlight::RunSequence() {
   // The count's checkpoints, handed to the walk. Made afresh by every run:
   // a failed count and a restart leave none behind.
   LineIndex listing_index;
-  state_.LineCount = steps_.Perform(Step::kCountListing,
-                                    [&] { return CountListing(channels, values.ListingPath, listing_index); });
+  state_.LineCount =
+      steps_.Perform(Step::kCountListing, [&] { return CountListing(channels, values.ListingPath, listing_index); });
   steps_.Perform(Step::kWriteBulletinHeader, [&] { WriteBulletinHeader(values, channels, output, clock); });
   state_.PickedLine = PickLine(state_.LineCount, random_state_, clock, steps_);
   steps_.Perform(Step::kOpenListing, [&] {
