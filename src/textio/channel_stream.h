@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ class IndexCursor;
 inline constexpr std::size_t kSmallRefill = kChannelBufferSize;
 // Bytes asked of the file after a buffer that held a carriage return: a file
 // of lines is read in large blocks, so a long listing costs few host reads.
-inline constexpr std::size_t kLargeRefill = 64 * 1024;
+inline constexpr std::size_t kLargeRefill = 256 * 1024;
 
 // Where a channel's input stands, as its file was read: the block its buffer
 // holds and the next byte to take in it. A channel on the same bytes that
@@ -39,6 +40,25 @@ struct ReadPoint {
   std::uint32_t got = 0;           // the bytes that read gave
   std::uint32_t position = 0;      // the next byte to take, from the block's start
   std::uint32_t next_request = 0;  // the bytes the refill after this block asks for
+};
+
+// A channel's buffer, starting at a memory page: the host copies a file's
+// blocks into such a place faster than into one a few bytes off.
+class PageBuffer {
+ public:
+  static constexpr std::size_t kAlignment = 4096;
+  explicit PageBuffer(std::size_t size) : bytes_(new (std::align_val_t{kAlignment}) char[size]), size_(size) {}
+
+  char* data() { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  char& operator[](std::size_t at) { return bytes_[at]; }
+
+ private:
+  struct Delete {
+    void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{kAlignment}); }
+  };
+  std::unique_ptr<char[], Delete> bytes_;
+  std::size_t size_;
 };
 
 class Channel {
@@ -124,7 +144,7 @@ class Channel {
   std::unique_ptr<FileHandle> file_;
   ChannelMode mode_;
   bool device_;
-  std::vector<char> buffer_;
+  PageBuffer buffer_;
   std::size_t position_ = 0;        // input: the next byte to take
   std::size_t end_ = 0;             // input: the bytes the last read gave
   std::uint64_t block_offset_ = 0;  // input: where the buffer's block starts in the file

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -133,12 +134,42 @@ std::uint64_t LowestBits(std::uint64_t bits, std::size_t count) {
   return kept;
 }
 
-// The loop of SkipPlainLines over the blocks that `First` and `Next` scan.
-template <BlockScan (*First)(const char*), BlockScan (*Next)(const char*)>
+// Bytes whose carriage returns a wide search counts in one go.
+constexpr std::size_t kChunk = 2048;
+// A chunk holding a line feed that does not stand right after a carriage
+// return, or the end-of-file mark.
+constexpr std::size_t kOddChunk = static_cast<std::size_t>(-1);
+static_assert(2 * kChunk < kMaxReadValue, "a line between two chunks' line ends stays below the limit");
+
+// The loop of SkipPlainLines over the chunks that `Chunk` counts and the
+// blocks that `First` and `Next` scan. `Chunk` gives the carriage returns
+// of the kChunk bytes at its first argument, or kOddChunk; its second
+// argument shows the bytes before them, one byte back. Every chunk passed
+// over holds a line end, so no line among them comes near the limit.
+template <BlockScan (*First)(const char*), BlockScan (*Next)(const char*),
+          std::size_t (*Chunk)(const char*, const char*) = nullptr>
 inline std::size_t SkipPlainLinesWith(std::string_view data, std::size_t most, std::size_t& lines) {
   lines = 0;
   std::size_t line_start = 0;  // where the next line starts, bar the line feed of its line end
   std::size_t at = 0;
+  if constexpr (Chunk != nullptr) {
+    for (; at + kChunk < data.size(); at += kChunk) {
+      // The data's first byte has no byte before it: one that is no line end.
+      char opening[kLineEndBlock] = {};
+      const char* before = data.data() + at - 1;
+      if (at == 0) {
+        std::memcpy(opening + 1, data.data(), sizeof opening - 1);
+        before = opening;
+      }
+      const std::size_t count = Chunk(data.data() + at, before);
+      if (count == kOddChunk || count == 0 || count > most - lines) break;
+      lines += count;
+    }
+    if (at > 0) {
+      line_start = at;
+      while (static_cast<unsigned char>(data[line_start - 1]) != kCarriageReturn) --line_start;
+    }
+  }
   auto scan = [&data](std::size_t block) { return block == 0 ? First(data.data()) : Next(data.data() + block); };
   // Two blocks a step while both hold only plain lines and `most` is far.
   for (; at + 2 * kLineEndBlock < data.size(); at += 2 * kLineEndBlock) {
@@ -187,8 +218,30 @@ const char* ByteFindLineStop(const char* at, const char* end) {
 }
 
 #if defined(__SSE2__)
+// The carriage returns of a chunk, 16 bytes a step: a byte count in each
+// lane (at most 128 a lane), summed at the end.
+std::size_t SixteenChunkReturns(const char* chunk, const char* before) {
+  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i line_feed = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i end_mark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
+  __m128i counts = _mm_setzero_si128();
+  __m128i odd = _mm_setzero_si128();
+  for (std::size_t i = 0; i < kChunk; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + i));
+    const __m128i bytes_before = _mm_loadu_si128(reinterpret_cast<const __m128i*>((i == 0 ? before : chunk - 1) + i));
+    counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, carriage_return));
+    odd = _mm_or_si128(
+        odd, _mm_andnot_si128(_mm_cmpeq_epi8(bytes_before, carriage_return), _mm_cmpeq_epi8(bytes, line_feed)));
+    odd = _mm_or_si128(odd, _mm_cmpeq_epi8(bytes, end_mark));
+  }
+  if (_mm_movemask_epi8(odd) != 0) return kOddChunk;
+  const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+
 std::size_t SixteenSkipPlainLines(std::string_view data, std::size_t most, std::size_t& lines) {
-  return SkipPlainLinesWith<FirstScanOf<SixteenMasksOf>, NextScanOf<SixteenMasksOf>>(data, most, lines);
+  return SkipPlainLinesWith<FirstScanOf<SixteenMasksOf>, NextScanOf<SixteenMasksOf>, SixteenChunkReturns>(data, most,
+                                                                                                          lines);
 }
 
 const char* SixteenFindLineStop(const char* at, const char* end) {
@@ -212,10 +265,47 @@ const char* SixteenFindLineStop(const char* at, const char* end) {
 #if LUMBRIX_WIDE_SEARCH
 // Everything inlined, so that the wide masks and the bit counts are made
 // with the processor's own instructions.
+// One 32-byte step of WideChunkReturns: the carriage returns at `at` added
+// to `counts`, odd bytes there noted in `odd`.
+__attribute__((target("avx2"), always_inline)) inline void WideChunkStep(const char* at, const char* at_before,
+                                                                         __m256i& counts, __m256i& odd) {
+  const __m256i carriage_return = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m256i line_feed = _mm256_set1_epi8(static_cast<char>(kLineFeed));
+  const __m256i end_mark = _mm256_set1_epi8(static_cast<char>(kEndOfFileMark));
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i bytes_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at_before));
+  counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(bytes, carriage_return));
+  const __m256i odd_feeds =
+      _mm256_andnot_si256(_mm256_cmpeq_epi8(bytes_before, carriage_return), _mm256_cmpeq_epi8(bytes, line_feed));
+  odd = _mm256_or_si256(odd, _mm256_or_si256(odd_feeds, _mm256_cmpeq_epi8(bytes, end_mark)));
+}
+
+// The carriage returns of a chunk, 64 bytes a step in two independent
+// halves, so that no step waits for the one before it. A byte count in each
+// lane (at most 32 a lane), summed at the end.
+__attribute__((target("avx2"))) std::size_t WideChunkReturns(const char* chunk, const char* before) {
+  __m256i counts_low = _mm256_setzero_si256();
+  __m256i counts_high = _mm256_setzero_si256();
+  __m256i odd_low = _mm256_setzero_si256();
+  __m256i odd_high = _mm256_setzero_si256();
+  WideChunkStep(chunk, before, counts_low, odd_low);
+  WideChunkStep(chunk + 32, chunk + 31, counts_high, odd_high);
+  for (std::size_t i = 64; i < kChunk; i += 64) {
+    WideChunkStep(chunk + i, chunk + i - 1, counts_low, odd_low);
+    WideChunkStep(chunk + i + 32, chunk + i + 31, counts_high, odd_high);
+  }
+  const __m256i odd = _mm256_or_si256(odd_low, odd_high);
+  if (_mm256_testz_si256(odd, odd) == 0) return kOddChunk;
+  const __m256i sums = _mm256_add_epi64(_mm256_sad_epu8(counts_low, _mm256_setzero_si256()),
+                                        _mm256_sad_epu8(counts_high, _mm256_setzero_si256()));
+  const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(halves) + _mm_extract_epi64(halves, 1));
+}
+
 __attribute__((target("avx2,popcnt,bmi"), flatten)) std::size_t WideSkipPlainLines(std::string_view data,
                                                                                    std::size_t most,
                                                                                    std::size_t& lines) {
-  return SkipPlainLinesWith<FirstScanOf<WideMasksOf>, WideNextScanOf>(data, most, lines);
+  return SkipPlainLinesWith<FirstScanOf<WideMasksOf>, WideNextScanOf, WideChunkReturns>(data, most, lines);
 }
 
 __attribute__((target("avx2,bmi"))) const char* WideFindLineStop(const char* at, const char* end) {
