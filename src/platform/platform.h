@@ -91,6 +91,15 @@ class FileHandle {
   // Cuts the file to length zero and moves the position to its start.
   virtual void Truncate() = 0;
 
+  // Makes `size` bytes the whole content of a file written nothing yet
+  // through this handle, leaving the position after them: Truncate() and
+  // then Write(), with their failures, to every later read. A medium that
+  // takes fewer bytes throws kNoSpace and keeps only what it took.
+  virtual void Rewrite(const char* buffer, std::size_t size) {
+    Truncate();
+    Write(buffer, size);
+  }
+
   // True when the file is a character device rather than a disk file.
   virtual bool IsCharacterDevice() const = 0;
 
@@ -304,5 +313,11 @@ struct InspectionHost {
 
 // The real host's files for lumbrix-check. Made once per process, on first use.
 InspectionHost& HostInspection();
+
+// True when the processor compares 32 bytes in one step and counts bits
+// (x86-64 with AVX2, BMI1 and POPCNT, and a system that keeps the 32-byte
+// registers), as the C library found when it loaded the program; false on
+// other processors. Costs no question to the processor where it can.
+bool ProcessorHasWideCompares();
 
 }  // namespace lumbrix

@@ -72,15 +72,29 @@ class PosixFileHandle : public FileHandle {
   }
 
   void Write(const char* buffer, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t put = ::write(fd_, buffer, size);
-      if (put < 0 && errno == EINTR) continue;
-      // A medium that takes nothing more is full, even when it does not say so.
-      if (put == 0) throw Fail(ENOSPC, "write", true);
-      if (put < 0) throw Fail(errno, "write", true);
-      buffer += put;
-      size -= static_cast<std::size_t>(put);
+    std::size_t written = 0;
+    WriteCounting(buffer, size, written);
+  }
+
+  // Written over from the start and cut after the new bytes, rather than cut
+  // to nothing first: a file system that guards against a file replaced by
+  // cutting it (ext4) writes such a file out to the disk as it is closed,
+  // which costs more than all the rest of a run over a short listing. A
+  // failing write still cuts after what it took.
+  void Rewrite(const char* buffer, std::size_t size) override {
+    if (!regular_) {
+      Write(buffer, size);
+      return;
     }
+    if (::lseek(fd_, 0, SEEK_SET) != 0) throw Fail(errno, "seek", false);
+    std::size_t written = 0;
+    try {
+      WriteCounting(buffer, size, written);
+    } catch (const PlatformError&) {
+      (void)::ftruncate(fd_, static_cast<off_t>(written));
+      throw;
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) throw Fail(errno, "truncate", true);
   }
 
   void Truncate() override {
@@ -101,6 +115,18 @@ class PosixFileHandle : public FileHandle {
   }
 
  private:
+  // Writes all `size` bytes, counting in `written` those the file took.
+  void WriteCounting(const char* buffer, std::size_t size, std::size_t& written) {
+    while (written < size) {
+      const ssize_t put = ::write(fd_, buffer + written, size - written);
+      if (put < 0 && errno == EINTR) continue;
+      // A medium that takes nothing more is full, even when it does not say so.
+      if (put == 0) throw Fail(ENOSPC, "write", true);
+      if (put < 0) throw Fail(errno, "write", true);
+      written += static_cast<std::size_t>(put);
+    }
+  }
+
   PlatformError Fail(int error_number, const char* doing, bool writing) const {
     return FileError(error_number, {.character_device = character_device_, .writing = writing}, doing, path_,
                      host_path_);

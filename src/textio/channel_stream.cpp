@@ -9,11 +9,11 @@
 
 namespace lumbrix {
 
-Channel::Channel(std::unique_ptr<FileHandle> file, ChannelMode mode)
+Channel::Channel(std::unique_ptr<FileHandle> file, ChannelMode mode, PageBuffer buffer)
     : file_(std::move(file)),
       mode_(mode),
       device_(file_->IsCharacterDevice()),
-      buffer_(mode == ChannelMode::kInput ? kLargeRefill : kChannelBufferSize) {}
+      buffer_(mode == ChannelMode::kInput ? std::move(buffer) : PageBuffer(kChannelBufferSize)) {}
 
 Channel::~Channel() = default;
 
@@ -43,7 +43,11 @@ void Channel::TookBlock(std::size_t got) {
   end_ = got;
   position_ = 0;
   // The search stops at the first carriage return, mostly within a line.
-  refill_size_ = std::memchr(buffer_.data(), kCarriageReturn, got) != nullptr ? kLargeRefill : kSmallRefill;
+  if (std::memchr(buffer_.data(), kCarriageReturn, got) == nullptr) {
+    refill_size_ = kSmallRefill;
+  } else {
+    refill_size_ = block_offset_ + got < kLargestRefillFrom ? kLargeRefill : kLargestRefill;
+  }
   ended_ = got == 0;
   file_ended_ = ended_;
 }
@@ -84,10 +88,18 @@ void Channel::WriteOut() {
   std::size_t size = filled_;
   filled_ = 0;  // on a failure these bytes are lost, and a later close does not retry them
   try {
-    // A device has no old content to cut.
-    if (!cut_ && !device_) file_->Truncate();
-    cut_ = true;
-    if (size > 0) file_->Write(buffer_.data(), size);
+    // A device has no old content to cut. Elsewhere the old content goes as
+    // the first bytes come, or at the close when none come.
+    if (!cut_ && !device_) {
+      cut_ = true;
+      if (size > 0) {
+        file_->Rewrite(buffer_.data(), size);
+      } else {
+        file_->Truncate();
+      }
+    } else if (size > 0) {
+      file_->Write(buffer_.data(), size);
+    }
   } catch (const PlatformError& e) {
     throw RunError(WriteFaultError(e.fault(), device_), HostDetail(e));
   }

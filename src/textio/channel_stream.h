@@ -28,7 +28,12 @@ class IndexCursor;
 inline constexpr std::size_t kSmallRefill = kChannelBufferSize;
 // Bytes asked of the file after a buffer that held a carriage return: a file
 // of lines is read in large blocks, so a long listing costs few host reads.
-inline constexpr std::size_t kLargeRefill = 256 * 1024;
+inline constexpr std::size_t kLargeRefill = 64 * 1024;
+// ... and larger still once the file has given kLargestRefillFrom bytes: a
+// listing of a gigabyte then costs a quarter of the reads, while a short one
+// touches no more of the buffer's memory than it needs.
+inline constexpr std::size_t kLargestRefill = 256 * 1024;
+inline constexpr std::uint64_t kLargestRefillFrom = 1024 * 1024;
 
 // Where a channel's input stands, as its file was read: the block its buffer
 // holds and the next byte to take in it. A channel on the same bytes that
@@ -47,6 +52,7 @@ struct ReadPoint {
 class PageBuffer {
  public:
   static constexpr std::size_t kAlignment = 4096;
+  PageBuffer() = default;
   explicit PageBuffer(std::size_t size) : bytes_(new (std::align_val_t{kAlignment}) char[size]), size_(size) {}
 
   char* data() { return bytes_.get(); }
@@ -58,12 +64,14 @@ class PageBuffer {
     void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{kAlignment}); }
   };
   std::unique_ptr<char[], Delete> bytes_;
-  std::size_t size_;
+  std::size_t size_ = 0;
 };
 
 class Channel {
  public:
-  Channel(std::unique_ptr<FileHandle> file, ChannelMode mode);
+  // An input channel reads through `buffer`, which holds at least
+  // kLargestRefill bytes; an output channel makes its own.
+  Channel(std::unique_ptr<FileHandle> file, ChannelMode mode, PageBuffer buffer);
   ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
@@ -125,6 +133,10 @@ class Channel {
   // a read that fails, or any read but whole lines, ends the following.
   void Follow(std::unique_ptr<IndexCursor> cursor);
   std::unique_ptr<IndexCursor> Unfollow();
+
+  // Gives up the channel's buffer, for the next channel to use: its memory
+  // is then already mapped and in the cache. The channel is not used again.
+  PageBuffer ReleaseBuffer() { return std::move(buffer_); }
 
   // Collects output bytes, handing the buffer to the file each time it is
   // full. A character device drops the end-of-file mark.

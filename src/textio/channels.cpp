@@ -59,7 +59,13 @@ void ChannelTable::OpenChannel(std::string_view path, int channel, ChannelMode m
   if (channel < kFirstChannel || channel > kLastChannel) throw RunError(errors::kBadFileNameOrNumber);
   if (Find(channel) != nullptr) throw RunError(errors::kFileAlreadyOpen);
 
-  auto opened = std::make_unique<Channel>(OpenFile(files_, std::string(path), mode), mode);
+  std::unique_ptr<FileHandle> file = OpenFile(files_, std::string(path), mode);
+  PageBuffer buffer;
+  if (mode == ChannelMode::kInput) {
+    buffer = spare_input_buffer_ ? std::move(*spare_input_buffer_) : PageBuffer(kLargestRefill);
+    spare_input_buffer_.reset();
+  }
+  auto opened = std::make_unique<Channel>(std::move(file), mode, std::move(buffer));
   if (mode == ChannelMode::kOutput) {
     // Opening for output leaves the old content alone, so dropping the new
     // channel here costs the file nothing.
@@ -149,7 +155,11 @@ void ChannelTable::CloseChannel(int channel) {
   // Taken out of the table first: a failing write-out still leaves the
   // channel closed, its file released as the failure leaves this scope.
   std::unique_ptr<Channel> closing = std::move(channels_[static_cast<std::size_t>(channel)]);
-  if (closing->mode() == ChannelMode::kOutput) closing->WriteOut();
+  if (closing->mode() == ChannelMode::kOutput) {
+    closing->WriteOut();
+  } else if (!spare_input_buffer_) {
+    spare_input_buffer_ = std::make_unique<PageBuffer>(closing->ReleaseBuffer());
+  }
 }
 
 void ChannelTable::CloseAllChannels() {

@@ -26,6 +26,7 @@ inline constexpr unsigned char kEndOfFileMark = 26;
 
 class Channel;
 class LineIndex;
+class PageBuffer;
 
 class ChannelTable {
  public:
@@ -98,6 +99,9 @@ class ChannelTable {
 
   FileSystem& files_;
   std::array<std::unique_ptr<Channel>, kLastChannel + 1> channels_;
+  // The buffer of the input channel closed last, for the next one: the run
+  // reads the configuration, the count and the walk one after the other.
+  std::unique_ptr<PageBuffer> spare_input_buffer_;
 };
 
 }  // namespace lumbrix

@@ -8,11 +8,12 @@
 #include <emmintrin.h>
 #endif
 #if defined(__GNUC__) && defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
 // Processors that have them get the searches in 32-byte steps.
 #define LUMBRIX_WIDE_SEARCH 1
 #endif
+
+#include "platform/platform.h"
 
 namespace lumbrix {
 namespace {
@@ -325,25 +326,9 @@ __attribute__((target("avx2,bmi"))) const char* WideFindLineStop(const char* at,
   return SixteenFindLineStop(at, end);
 }
 
-// Asked of the processor at the first search, not as the program starts
-// (which the compiler's own feature test would do for every run): 32-byte
-// compares, bit counts and a system that keeps the 32-byte registers.
+// Asked once, at the first search.
 bool HasWideSearch() {
-  static const bool has = [] {
-    unsigned eax = 0;
-    unsigned ebx = 0;
-    unsigned ecx = 0;
-    unsigned edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-    if ((ecx & bit_POPCNT) == 0 || (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
-    unsigned saved_low = 0;
-    unsigned saved_high = 0;
-    __asm__("xgetbv" : "=a"(saved_low), "=d"(saved_high) : "c"(0));
-    constexpr unsigned kVectorStates = 6;  // the 16- and 32-byte register halves
-    if ((saved_low & kVectorStates) != kVectorStates) return false;
-    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
-    return (ebx & bit_AVX2) != 0 && (ebx & bit_BMI) != 0;
-  }();
+  static const bool has = ProcessorHasWideCompares();
   return has;
 }
 #endif
