@@ -270,7 +270,7 @@ void SkipLineFrom(Channel& in) {
 std::size_t SkipLinesFrom(Channel& in, std::size_t most, LineIndex* index) {
   std::size_t skipped = 0;
   while (skipped < most) {
-    if (index != nullptr) index->Offer(skipped, in);
+    if (index != nullptr) index->Offer(skipped, in.Point());
     const std::string_view data = in.Buffered();
     if (data.empty()) break;
     std::size_t lines = 0;

@@ -13,9 +13,8 @@ void LineIndex::Begin(const Channel& in) {
   spacing_ = 1;
 }
 
-void LineIndex::Offer(std::uint64_t lines, const Channel& in) {
+void LineIndex::Offer(std::uint64_t lines, const ReadPoint& point) {
   if (!version_ || lines == 0) return;
-  const ReadPoint point = in.Point();
   if (!checkpoints_.empty()) {
     const Checkpoint& last = checkpoints_.back();
     // One checkpoint a block at most: within a block the skip is quick.

@@ -42,9 +42,9 @@ class LineIndex {
   // For the count, on a channel that has read nothing yet: forgets what the
   // index held and notes the file's version as the count begins.
   void Begin(const Channel& in);
-  // For the count, at every line start: notes where `in` stands when a
-  // checkpoint is due there, `lines` whole lines into the file.
-  void Offer(std::uint64_t lines, const Channel& in);
+  // For the count, at every line start: notes `point`, where its channel
+  // stands `lines` whole lines into the file, when a checkpoint is due.
+  void Offer(std::uint64_t lines, const ReadPoint& point);
   // For the count, when it has taken every line: the index is usable from
   // here on only if the file is certainly the one it began on, unchanged.
   void Finish(const Channel& in);

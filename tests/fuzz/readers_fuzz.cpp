@@ -13,10 +13,22 @@
 // other read there gives the same result. A third counts the lines
 // (CountLines) as line reads up to the end would. Every line search this
 // processor has (bytes, 16 or 32 at a time) must skip the file's lines alike.
+//
+// Then the walk through the count's index. The file (or, from 0xF8 up,
+// the rest repeated to 200,000 bytes, so that the count leaves checkpoints
+// in several blocks) is counted with an index, changed as a host may change
+// it between the count and the walk (the low three bits of byte 0 choose
+// how, a hash of the input where), and walked as the run walks a listing:
+// end test, a skip, a line read, again while the line begins with a blank,
+// then lines read on. One walk follows the index, the other reads from the
+// start; both must give the same ends, lines and failures, and every read
+// the first makes after a jump must be one the second made at that offset.
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +38,7 @@
 #include "support/fake_platform.h"
 #include "textio/channel_stream.h"
 #include "textio/channels.h"
+#include "textio/line_index.h"
 #include "textio/run_error.h"
 
 namespace lumbrix::fuzz {
@@ -283,6 +296,185 @@ void CheckLineSearches(const std::string& file) {
   }
 }
 
+constexpr std::size_t kIndexedFileBytes = 200000;
+constexpr int kCountingChannel = 2;
+constexpr int kWalkChannel = 1;
+const std::string kOtherPath = "NEW.TXT";
+
+// The ways a file can change between the count and the walk.
+enum class Change {
+  kNone,
+  kInPlace,         // a byte written over: same size and inode, new times
+  kInPlaceTouched,  // the same, then the content time set back (touch -r)
+  kRenamedOver,     // a copy with the byte changed and the old times, renamed over it
+  kAppended,        // a line added at the end
+  kSameTick,        // changed within one tick of its times, a moment after a change
+  kPipe,            // a pipe: a new writer gives the walk other bytes
+  kCut,             // cut short at the byte
+};
+
+struct Edit {
+  Change change;
+  std::size_t at;  // where the byte is changed or the file cut
+  char byte;
+};
+
+// The file as the walk finds it after `edit`.
+std::string Edited(const std::string& file, const Edit& edit) {
+  std::string edited = file;
+  switch (edit.change) {
+    case Change::kNone: break;
+    case Change::kAppended: edited += "APPENDED.ZIP  one more line\r\n"; break;
+    case Change::kCut: edited.resize(edit.at); break;
+    default:
+      if (!edited.empty()) edited[edit.at] = edit.byte;
+      break;
+  }
+  return edited;
+}
+
+// Makes `files` hold the file as it stands when the count begins.
+void BeforeCount(testing::MemoryFileSystem& files, const std::string& file, const Edit& edit) {
+  if (edit.change == Change::kPipe) {
+    files.AddPipe(kPath, file);
+    return;
+  }
+  files.Add(kPath, file);
+  // The only way a change keeps every time: it follows the last one closely.
+  if (edit.change == Change::kSameTick) files.Unsettle(kPath);
+}
+
+// Changes the file between the count and the walk, as a host would record it.
+void AfterCount(testing::MemoryFileSystem& files, const std::string& file, const Edit& edit) {
+  const std::string edited = Edited(file, edit);
+  const std::int64_t modified = files.Record(kPath).modified_ns;
+  switch (edit.change) {
+    case Change::kNone: break;
+    case Change::kInPlace:
+    case Change::kAppended:
+    case Change::kCut: files.Add(kPath, edited); break;
+    case Change::kInPlaceTouched:
+      files.Add(kPath, edited);
+      files.SetModified(kPath, modified);
+      break;
+    case Change::kRenamedOver:
+      files.Add(kOtherPath, edited);
+      files.SetModified(kOtherPath, modified);
+      files.Rename(kOtherPath, kPath);
+      break;
+    case Change::kSameTick: files.ReplaceKeepingTimes(kPath, edited); break;
+    case Change::kPipe: files.AddPipe(kPath, edited); break;
+  }
+}
+
+// The outcome of a read as text: its result, or the failure it raised.
+template <class Read>
+std::string Outcome(Read read) {
+  try {
+    return read();
+  } catch (const RunError& failure) {
+    return "!" + std::to_string(failure.number());
+  }
+}
+
+// Walks channel 1 as the run walks a listing, skipping `skip` lines before
+// each candidate line; gives every end test, line and failure, in order.
+std::string Walk(ChannelTable& channels, std::size_t skip) {
+  std::string trace;
+  auto line = [&] { return Outcome([&] { return channels.ReadLine(kWalkChannel); }); };
+  for (int round = 0; round < 6; ++round) {
+    if (channels.AtEndOfFile(kWalkChannel)) return trace + "|end";
+    std::string skipped = Outcome([&] {
+      channels.SkipLines(kWalkChannel, skip);
+      return std::string("-");
+    });
+    trace += "|" + skipped;
+    if (skipped != "-") return trace;
+    std::string candidate = line();
+    trace += "|" + candidate;
+    if (candidate.starts_with("!")) return trace;
+    if (candidate.empty() || candidate.front() != ' ') break;
+  }
+  for (int more = 0; more < 4; ++more) {
+    std::string next = line();
+    trace += "|" + next;
+    if (next.starts_with("!")) break;
+  }
+  return trace;
+}
+
+// The reads logged on `files` from entry `from` on, as the offset and the
+// bytes each gave; a seek moves the offset and shows as "seek".
+std::vector<std::pair<std::uint64_t, std::string>> Reads(const testing::MemoryFileSystem& files, std::size_t from) {
+  std::vector<std::pair<std::uint64_t, std::string>> reads;
+  std::uint64_t offset = 0;
+  const std::string read = "read " + kPath + " ";
+  const std::string seek = "seek " + kPath + " ";
+  for (std::size_t i = from; i < files.log.size(); ++i) {
+    const std::string& entry = files.log[i];
+    if (entry.starts_with(seek)) {
+      offset = std::stoull(entry.substr(seek.size()));
+      reads.emplace_back(offset, "seek");
+    } else if (entry.starts_with(read)) {
+      const std::string got = entry.substr(read.size());
+      reads.emplace_back(offset, got);
+      offset += std::stoull(got);
+    }
+  }
+  return reads;
+}
+
+void CheckIndexedWalk(const std::string& file, const Edit& edit, std::uint64_t hash) {
+  // One host with the index, one without, with the same history of the file.
+  testing::MemoryFileSystem indexed_files;
+  testing::MemoryFileSystem plain_files;
+  BeforeCount(indexed_files, file, edit);
+  BeforeCount(plain_files, file, edit);
+  ChannelTable indexed(indexed_files);
+  ChannelTable plain(plain_files);
+
+  LineIndex index;
+  std::size_t lines = 0;
+  bool counted = true;
+  try {
+    indexed.OpenChannel(kPath, kCountingChannel, ChannelMode::kInput);
+    lines = indexed.CountLines(kCountingChannel, index);
+  } catch (const RunError&) {
+    counted = false;
+  }
+  indexed.CloseChannel(kCountingChannel);
+  AfterCount(indexed_files, file, edit);
+  AfterCount(plain_files, file, edit);
+
+  // Skips near the count's lines, at times beyond them, at times all.
+  std::size_t skip = lines == 0 ? hash % 64 : (hash >> 8) % (lines + 2);
+  if ((hash & 0x1F) == 0) skip = std::numeric_limits<std::size_t>::max();
+  const std::size_t indexed_from = indexed_files.log.size();
+  indexed.OpenChannel(kPath, kWalkChannel, ChannelMode::kInput);
+  indexed.FollowIndex(kWalkChannel, std::move(index));
+  plain.OpenChannel(kPath, kWalkChannel, ChannelMode::kInput);
+  const std::string indexed_walk = Walk(indexed, skip);
+  const std::string plain_walk = Walk(plain, skip);
+  Require(indexed_walk == plain_walk, "the walk through the index differs from the walk from the start");
+
+  // After a jump, the same blocks as reading from the start would read.
+  std::map<std::uint64_t, std::string> plain_reads;
+  for (const auto& [offset, got] : Reads(plain_files, 0)) plain_reads[offset] = got;
+  bool jumped = false;
+  for (const auto& [offset, got] : Reads(indexed_files, indexed_from)) {
+    if (got == "seek") {
+      jumped = true;
+      continue;
+    }
+    if (!jumped) continue;
+    auto same = plain_reads.find(offset);
+    Require(same != plain_reads.end() && same->second == got,
+            "a read after the jump differs from reading from the start");
+  }
+  Require(!jumped || (counted && edit.change == Change::kNone),
+          "the walk jumped after a failed count or on a file that changed after it");
+}
+
 }  // namespace
 }  // namespace lumbrix::fuzz
 
@@ -297,5 +489,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.Run();
   CheckCount(file);
   CheckLineSearches(file);
+
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+  std::string indexed_file = file;
+  if (data[2] >= kLongFile && !indexed_file.empty()) {
+    while (indexed_file.size() < kIndexedFileBytes) indexed_file += indexed_file;
+    indexed_file.resize(kIndexedFileBytes);
+  }
+  const char kBytes[] = {'\r', '\n', 'x', ' ', static_cast<char>(lumbrix::kEndOfFileMark), '\0', '|', '\t'};
+  const Edit edit{static_cast<Change>(data[0] & 7u),
+                  indexed_file.empty() ? 0 : static_cast<std::size_t>(hash % indexed_file.size()),
+                  kBytes[(hash >> 40) & 7u]};
+  CheckIndexedWalk(indexed_file, edit, hash);
   return 0;
 }

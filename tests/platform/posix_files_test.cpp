@@ -1,13 +1,17 @@
 // The POSIX file layer on real files in a scratch directory, reached through
 // program paths with a drive, backslashes and letter case a DOS host ignores.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/posix_factories.h"
@@ -149,6 +153,89 @@ TEST_F(PosixFiles, AMediumThatTakesPartOfABlockIsFull) {
     EXPECT_EQ(error.fault(), FileFault::kNoSpace) << error.what();
   }
   EXPECT_EQ(Get("BBS/SPOT.TXT").size(), 1000u) << "what was taken stays written";
+}
+
+// A version tells the same regular file from a changed one: a write in
+// place of the same size moves the times, touch -r still moves the status
+// time, a rename over the path brings another inode, an append the size.
+// Pipes and devices have none.
+TEST_F(PosixFiles, AVersionChangesWithEveryChangeOfTheFile) {
+  Put("BBS/AREA3.LST", "first line\r\n");
+  const std::string host = root_ + "/BBS/AREA3.LST";
+  auto version = [&] { return files_->OpenForRead(Dos("BBS/AREA3.LST"))->Version(); };
+  const std::optional<FileVersion> counted = version();
+  ASSERT_TRUE(counted.has_value());
+  EXPECT_EQ(counted->size, 12u);
+  EXPECT_EQ(version(), counted) << "nothing changed";
+  EXPECT_FALSE(counted->settled) << "written a moment ago";
+
+  struct Change {
+    const char* what;
+    std::string command;
+  };
+  const Change changes[] = {
+      {"written over in place", "printf 'FIRST' | dd of=" + host + " conv=notrunc status=none"},
+      {"touched back to its old times", "touch -r " + host + ".old " + host},
+      {"a copy renamed over it", "cp -p " + host + " " + host + ".new && mv " + host + ".new " + host},
+      {"a line appended", "printf 'x\\r\\n' >>" + host},
+  };
+  ASSERT_EQ(std::system(("cp -p " + host + " " + host + ".old").c_str()), 0);
+  for (const Change& change : changes) {
+    const std::optional<FileVersion> before = version();
+    ::usleep(20'000);  // past the tick of a host's coarsest timestamps
+    ASSERT_EQ(std::system(change.command.c_str()), 0) << change.command;
+    EXPECT_NE(version(), before) << change.what;
+  }
+
+  ASSERT_EQ(::mkfifo((root_ + "/BBS/PIPE.LST").c_str(), 0600), 0);
+  const int writer = ::open((root_ + "/BBS/PIPE.LST").c_str(), O_RDWR | O_NONBLOCK);
+  EXPECT_FALSE(files_->OpenForRead(Dos("BBS/PIPE.LST"))->Version().has_value()) << "a pipe";
+  ::close(writer);
+  EXPECT_FALSE(files_->OpenForRead("/dev/null")->Version().has_value()) << "a device";
+}
+
+// Settled: the last change a second and more before the host's clock.
+TEST_F(PosixFiles, AVersionIsSettledASecondAfterTheLastChange) {
+  Put("BBS/AREA3.LST", "line\r\n");
+  auto in = files_->OpenForRead(Dos("BBS/AREA3.LST"));
+  EXPECT_FALSE(in->Version()->settled);
+  ::usleep(1'100'000);
+  EXPECT_TRUE(in->Version()->settled);
+}
+
+TEST_F(PosixFiles, ASeekMovesTheNextRead) {
+  Put("BBS/AREA3.LST", "0123456789");
+  auto in = files_->OpenForRead(Dos("BBS/AREA3.LST"));
+  char bytes[4];
+  in->Seek(6);
+  ASSERT_EQ(in->Read(bytes, 4), 4u);
+  EXPECT_EQ(std::string(bytes, 4), "6789");
+  in->Seek(1);
+  ASSERT_EQ(in->Read(bytes, 2), 2u);
+  EXPECT_EQ(std::string(bytes, 2), "12");
+}
+
+// Rewrite leaves exactly the new bytes, shorter or longer than the old
+// content, and on a full medium exactly what the medium took.
+TEST_F(PosixFiles, ARewriteLeavesOnlyTheNewBytes) {
+  for (const std::string& old : {std::string(5000, 'o'), std::string("o")}) {
+    Put("BBS/SPOT.TXT", old);
+    auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+    out->Rewrite("new bulletin", 12);
+    out->Write(" and more", 9);
+    EXPECT_EQ(Get("BBS/SPOT.TXT"), "new bulletin and more") << old.size() << " bytes before";
+  }
+  Put("BBS/SPOT.TXT", std::string(5000, 'o'));
+  auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+  const std::string block(1500, 'x');
+  try {
+    testing::FileSizeLimit limit(1000);
+    out->Rewrite(block.data(), block.size());
+    FAIL() << "a 1500-byte rewrite under a 1000-byte limit succeeded";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.fault(), FileFault::kNoSpace) << error.what();
+  }
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), std::string(1000, 'x')) << "what was taken, and no old byte after it";
 }
 
 }  // namespace
