@@ -30,9 +30,10 @@ inline constexpr std::size_t kSmallRefill = kChannelBufferSize;
 // of lines is read in large blocks, so a long listing costs few host reads.
 inline constexpr std::size_t kLargeRefill = 64 * 1024;
 // ... and larger still once the file has given kLargestRefillFrom bytes: a
-// listing of a gigabyte then costs a quarter of the reads, while a short one
-// touches no more of the buffer's memory than it needs.
-inline constexpr std::size_t kLargestRefill = 256 * 1024;
+// listing of a gigabyte then costs half the reads, while a short one touches
+// no more of the buffer's memory than it needs. (Blocks of 256 KiB save a
+// little more time but cost more memory than the program may take.)
+inline constexpr std::size_t kLargestRefill = 128 * 1024;
 inline constexpr std::uint64_t kLargestRefillFrom = 1024 * 1024;
 
 // Where a channel's input stands, as its file was read: the block its buffer

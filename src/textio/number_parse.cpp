@@ -1,11 +1,11 @@
 #include "textio/number_parse.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "textio/run_error.h"
 
@@ -88,10 +88,14 @@ Reading ReadBased(Scanner& in) {
 double DecimalValue(std::uint64_t mantissa, long exponent) {
   if (mantissa == 0) return 0.0;
   std::string text = std::to_string(mantissa) + 'e' + std::to_string(exponent);
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  (void)end;
-  if (ec == std::errc::result_out_of_range) {
+  // strtod rather than from_chars, which the standard defines as that
+  // strtod: the C++ runtime's from_chars sets the rounding mode around its
+  // work, which makes every run load the maths library. The text has no
+  // decimal point, so the locale plays no part; a value too small for a
+  // double is too small for the single it becomes either way.
+  errno = 0;
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (errno == ERANGE) {
     // Out of range one way or the other: the power of the first digit says which.
     long first_power = exponent + static_cast<long>(text.find('e')) - 1;
     if (first_power > 0) throw RunError(errors::kOverflow);

@@ -1,7 +1,7 @@
 #include "textio/number_text.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -24,11 +24,12 @@ Digits SignificantDigits(double magnitude) {
   if (magnitude == 0.0) return {"0", 0};
 
   // "d.ddddddddddddddde±XX": 16 digits and the power of ten of the first.
+  // The C library's printf rather than to_chars, which the standard
+  // defines as that printf: the C++ runtime's to_chars sets the rounding
+  // mode around its work, which makes every run load the maths library.
   char buffer[32];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, kExpansionDigits - 1);
-  (void)ec;  // 32 bytes hold every double in this form
-  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const int written = std::snprintf(buffer, sizeof buffer, "%.*e", kExpansionDigits - 1, magnitude);
+  std::string_view text(buffer, static_cast<std::size_t>(written));  // 32 bytes hold every double in this form
   std::size_t e_at = text.find('e');
   std::string expansion(1, text.front());
   expansion.append(text.substr(2, e_at - 2));
