@@ -14,6 +14,7 @@
 #include "textio/channel_stream.h"
 #include "textio/channels.h"
 #include "textio/console.h"
+#include "textio/line_index.h"
 #include "textio/text_output.h"
 
 namespace lumbrix {
@@ -156,6 +157,26 @@ void BM_SkipLinesThenRead(benchmark::State& state) {
   CountBytes(state);
 }
 BENCHMARK(BM_SkipLinesThenRead)->Unit(benchmark::kMillisecond);
+
+// The same, the count leaving its checkpoints and the walk following them:
+// one pass over the listing.
+void BM_SkipLinesThroughIndexThenRead(benchmark::State& state) {
+  ListingFiles listing;
+  for (auto _ : state) {
+    listing.files.log.clear();
+    ChannelTable channels(listing.files);
+    LineIndex index;
+    channels.OpenChannel("AREA.LST", 2, ChannelMode::kInput);
+    std::size_t lines = channels.CountLines(2, index);
+    channels.CloseChannel(2);
+    channels.OpenChannel("AREA.LST", 1, ChannelMode::kInput);
+    channels.FollowIndex(1, std::move(index));
+    channels.SkipLines(1, lines - 1);
+    benchmark::DoNotOptimize(channels.ReadLine(1));
+  }
+  CountBytes(state);
+}
+BENCHMARK(BM_SkipLinesThroughIndexThenRead)->Unit(benchmark::kMillisecond);
 
 void BM_CountListing(benchmark::State& state) {
   testing::FakePlatform fake;

@@ -154,7 +154,9 @@ inline std::size_t SkipPlainLinesWith(std::string_view data, std::size_t most, s
   std::size_t line_start = 0;  // where the next line starts, bar the line feed of its line end
   std::size_t at = 0;
   if constexpr (Chunk != nullptr) {
-    for (; at + kChunk < data.size(); at += kChunk) {
+    // A chunk holds at most kChunk line ends: with fewer lines to go than
+    // that, the blocks alone count.
+    for (; at + kChunk < data.size() && most - lines >= kChunk; at += kChunk) {
       // The data's first byte has no byte before it: one that is no line end.
       char opening[kLineEndBlock] = {};
       const char* before = data.data() + at - 1;
@@ -163,7 +165,7 @@ inline std::size_t SkipPlainLinesWith(std::string_view data, std::size_t most, s
         before = opening;
       }
       const std::size_t count = Chunk(data.data() + at, before);
-      if (count == kOddChunk || count == 0 || count > most - lines) break;
+      if (count == kOddChunk || count == 0) break;
       lines += count;
     }
     if (at > 0) {
