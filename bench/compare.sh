@@ -127,9 +127,11 @@ prepare_area() {
 }
 
 # The three commands, run from the listing's directory under the same
-# frozen clock; nothing they print is kept.
+# frozen clock; nothing they print is kept. (The run over the one-line
+# listing, which only measures memory, ends in a failure: its only line is
+# the candidate, and the read after it meets the end.)
 frozen() { LD_PRELOAD=$faketime_lib FAKETIME=$frozen_time TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$@"; }
-run_lumbrix() { frozen "$binary" </dev/null >/dev/null; }
+run_lumbrix() { frozen "$binary" </dev/null >/dev/null 2>&1; }
 run_wc() { frozen wc -l AREA.LST >/dev/null; }
 run_shuf() { frozen shuf -n 1 AREA.LST >/dev/null; }
 
@@ -145,7 +147,7 @@ seconds_of() {
 peak_of() {
   case $1 in
     run_lumbrix) /usr/bin/time -f %M -o "$scratch/peak" env LD_PRELOAD="$faketime_lib" FAKETIME="$frozen_time" \
-      TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$binary" </dev/null >/dev/null ;;
+      TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$binary" </dev/null >/dev/null 2>&1 ;;
     run_wc) /usr/bin/time -f %M -o "$scratch/peak" env LD_PRELOAD="$faketime_lib" FAKETIME="$frozen_time" \
       TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 wc -l AREA.LST >/dev/null ;;
     run_shuf) /usr/bin/time -f %M -o "$scratch/peak" env LD_PRELOAD="$faketime_lib" FAKETIME="$frozen_time" \
@@ -166,7 +168,7 @@ compare_on() {
   local lines picked
   lines=$(wc -l <AREA.LST)
   run_lumbrix && run_wc && run_shuf  # warm-up: the listing is in the page cache from here on
-  frozen "$binary" </dev/null >"$scratch/screen.txt"
+  frozen "$binary" </dev/null >"$scratch/screen.txt" 2>/dev/null
   picked=$(tr -d '\r' <"$scratch/screen.txt" | awk -F: '/Skipping To Line Number/ { print $2 + 0 }')
   : >"$scratch/times"
   local round i command
