@@ -1,6 +1,9 @@
 #include "check/report_text.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 #include "check/board_check.h"
 #include "check/visible_bytes.h"
@@ -110,17 +113,20 @@ void ConfigSection(Page& page, const ConfigFacts& config) {
   Findings(page, config.findings);
 }
 
-std::string LineEndsText(const ListingFacts& listing) {
-  const LineEnds& e = listing.ends;
+// "3 CR LF, 1 LF alone": each count that is not 0 with what it counts.
+std::string CountList(std::initializer_list<std::pair<std::size_t, const char*>> counts) {
   std::string text;
-  auto add = [&](std::size_t n, const char* what) {
-    if (n == 0) return;
+  for (const auto& [n, what] : counts) {
+    if (n == 0) continue;
     if (!text.empty()) text += ", ";
     text += std::to_string(n) + " " + what;
-  };
-  add(e.cr_lf, "CR LF");
-  add(e.cr_alone, "CR alone");
-  add(e.lf_alone, "LF alone");
+  }
+  return text;
+}
+
+std::string LineEndsText(const ListingFacts& listing) {
+  const LineEnds& e = listing.ends;
+  std::string text = CountList({{e.cr_lf, "CR LF"}, {e.cr_alone, "CR alone"}, {e.lf_alone, "LF alone"}});
   if (text.empty()) text = "none";
   const int kinds = (e.cr_lf > 0) + (e.cr_alone > 0) + (e.lf_alone > 0);
   if (kinds > 1) text += " (mixed)";
@@ -175,15 +181,9 @@ void DrawsSection(Page& page, const DrawFacts& d, float skip_offset) {
   if (d.blank_or_rule > 0) row(d.blank_or_rule, "  of them a blank or rule line");
   row(d.past_end(), "walk past the end: recovery, then a new draw");
   if (d.past_end() > 0) {
-    std::string where;
-    auto add = [&](std::size_t n, const char* what) {
-      if (n == 0) return;
-      if (!where.empty()) where += ", ";
-      where += std::to_string(n) + " " + what;
-    };
-    add(d.past_end_in_skip, "in the skip");
-    add(d.past_end_at_candidate, "at the candidate line");
-    add(d.past_end_in_copy, "while copying the entry");
+    const std::string where = CountList({{d.past_end_in_skip, "in the skip"},
+                                         {d.past_end_at_candidate, "at the candidate line"},
+                                         {d.past_end_in_copy, "while copying the entry"}});
     page.Wrapped("               ", "  (" + where + ")");
   }
   row(d.header_only, "meet the end at the walk's top: the header alone");

@@ -17,9 +17,6 @@ std::unique_ptr<PathInspector> MakePathInspector();
 // the process. The terminal state is process-wide: make it once per process.
 std::unique_ptr<Terminal> MakeTerminal();
 
-// Exit restores `terminal` first; `terminal` must outlive the process object.
-std::unique_ptr<Process> MakeProcess(Terminal& terminal);
-
 // Sets memory aside for the end of a run that ran out of it (see
 // posix_memory.cpp); false when even that much is not to be had.
 bool HoldMemoryReserve();

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/posix_factories.h"
+#include "platform/restoring_process.h"
 
 namespace lumbrix {
 namespace {
@@ -37,7 +38,7 @@ struct PosixHost {
   std::unique_ptr<FileSystem> files = posix::MakeFileSystem();
   std::unique_ptr<Terminal> terminal = posix::MakeTerminal();
   std::unique_ptr<Clock> clock = posix::MakeClock();
-  std::unique_ptr<Process> process = posix::MakeProcess(*terminal);
+  std::unique_ptr<Process> process = MakeRestoringProcess(*terminal);
   Platform platform{*files, *terminal, *clock, *process};
 };
 

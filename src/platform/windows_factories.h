@@ -16,7 +16,4 @@ std::unique_ptr<Clock> MakeClock();
 // process-wide: make it once per process.
 std::unique_ptr<Terminal> MakeTerminal();
 
-// Exit restores `terminal` first; `terminal` must outlive the process object.
-std::unique_ptr<Process> MakeProcess(Terminal& terminal);
-
 }  // namespace lumbrix::windows

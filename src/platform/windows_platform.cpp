@@ -1,4 +1,5 @@
 // The one real host of the process, put together on first use.
+#include "platform/restoring_process.h"
 #include "platform/windows_factories.h"
 
 namespace lumbrix {
@@ -12,7 +13,7 @@ struct WindowsHost {
   std::unique_ptr<FileSystem> files = windows::MakeFileSystem();
   std::unique_ptr<Terminal> terminal = windows::MakeTerminal();
   std::unique_ptr<Clock> clock = windows::MakeClock();
-  std::unique_ptr<Process> process = windows::MakeProcess(*terminal);
+  std::unique_ptr<Process> process = MakeRestoringProcess(*terminal);
   Platform platform{*files, *terminal, *clock, *process};
 };
 

@@ -86,14 +86,7 @@ wait_for_text "Hit any key to return to system"
 expect_eq "$(row 11)" "$DISK_FULL" "terminal: row 11"
 expect_eq "$(row 12)" "Hit any key to return to system" "terminal: row 12"
 [ ! -e status ] || fail "terminal: the program ended without a key"
-for i in $(seq 100); do
-  send_keys x
-  for j in $(seq 5); do
-    [ -e status ] && break 2
-    sleep 0.1
-  done
-done
-wait_for_file "$SCRATCH/status"
+answer_prompt "$SCRATCH/status"
 expect_terminal_given_back 0 "terminal"
 expect_eq "$(row 11)" "$DISK_FULL" "terminal: row 11 after the end"
 echo PASS

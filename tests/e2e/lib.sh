@@ -57,6 +57,18 @@ wait_for_text() {
 }
 
 # Waits (up to 30 s) until a file exists.
+# Answers the closing prompt: keys typed during its pause are discarded,
+# so it types until one counts and the program has written file $1.
+answer_prompt() {
+  local i
+  for i in $(seq 100); do
+    [ -e "$1" ] && return 0
+    send_keys x
+    sleep 0.2
+  done
+  wait_for_file "$1"
+}
+
 wait_for_file() {
   local i
   for i in $(seq 300); do

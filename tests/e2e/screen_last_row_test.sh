@@ -49,12 +49,6 @@ LUMBRIX_PRELUDE="$LUMBRIX_PRELUDE; ulimit -f 0; trap '' XFSZ"
 start_pane "$(pane_script)"
 wait_for_text "Hit any key to return to system"
 expect_eq "$(row 11)" "Disk full in line 9999 of module LUMBRIX  at address 270F:000C" "fatal report: row 11"
-# Keys typed during the prompt's pause are discarded: type until one counts.
-for _ in $(seq 100); do
-  [ -e "$SCRATCH/status" ] && break
-  send_keys x
-  sleep 0.2
-done
-wait_for_file "$SCRATCH/status"
+answer_prompt "$SCRATCH/status"
 expect_last_row_kept "fatal report"
 echo PASS

@@ -59,11 +59,6 @@ expect_eq "$(row 11)" "${report:0:40}" "40 x 12: the report"
 resize 80 25
 wait_for_row 11 "$report"
 [ ! -e "$SCRATCH/status" ] || fail "the prompt ended without a key"
-for _ in $(seq 100); do
-  [ -e "$SCRATCH/status" ] && break
-  send_keys x
-  sleep 0.2
-done
-wait_for_file "$SCRATCH/status"
+answer_prompt "$SCRATCH/status"
 expect_eq "$(cat "$SCRATCH/status")" "0" "fatal report: exit status"
 echo PASS

@@ -10,6 +10,7 @@
 
 #include "support/error_of.h"
 #include "support/fake_platform.h"
+#include "support/test_random.h"
 #include "textio/channel_stream.h"
 #include "textio/channels.h"
 #include "textio/run_error.h"
@@ -247,17 +248,7 @@ TEST(ChannelSkip, OddLinesAmongPlainLines) {
   }
 }
 
-class Random {
- public:
-  explicit Random(std::uint32_t seed) : state_(seed) {}
-  std::uint32_t Below(std::uint32_t n) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % n;
-  }
-
- private:
-  std::uint32_t state_;
-};
+using testing::Random;
 
 // Mostly plain CR LF lines, so that whole blocks of them are skipped at
 // once, with every byte that matters mixed in: lone carriage returns and

@@ -10,20 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/test_random.h"
+
 namespace lumbrix {
 namespace {
 
-class Random {
- public:
-  explicit Random(std::uint32_t seed) : state_(seed) {}
-  std::uint32_t Below(std::uint32_t n) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % n;
-  }
-
- private:
-  std::uint32_t state_;
-};
+using testing::Random;
 
 // Plain CR LF lines of 1 to 120 bytes, about `size` bytes in all.
 std::string PlainLines(Random& random, std::size_t size) {
