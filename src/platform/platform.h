@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -111,6 +112,12 @@ class FileHandle {
   // see. Nothing for a pipe, a device or anything else that is not a regular
   // file, and when the host cannot tell.
   virtual std::optional<FileVersion> Version() const { return std::nullopt; }
+
+  // A second handle on the same open file, with a position of its own at the
+  // file's start, so that another part of the file can be read beside this
+  // handle's reads. Nothing when the host cannot give one: that file is then
+  // read through this handle alone.
+  virtual std::unique_ptr<FileHandle> OpenAgain() const { return nullptr; }
 
   // Moves the read position to `offset` bytes from the file's start. Called
   // only on a handle whose Version() gave a version. Throws PlatformError
@@ -291,12 +298,37 @@ class PathInspector {
   virtual std::string CurrentDirectory() = 0;
 };
 
-// The host as the program sees it. Passed by reference; owns nothing.
+// Work done on a thread of its own, beside the program's. Destroying this
+// waits for the work to end.
+class HelperThread {
+ public:
+  HelperThread() = default;
+  HelperThread(const HelperThread&) = delete;
+  HelperThread& operator=(const HelperThread&) = delete;
+  virtual ~HelperThread() = default;
+};
+
+class Helpers {
+ public:
+  Helpers() = default;
+  Helpers(const Helpers&) = delete;
+  Helpers& operator=(const Helpers&) = delete;
+  virtual ~Helpers() = default;
+
+  // Starts `work`, which must not throw, on a thread of its own, when the
+  // host has a processor to spare for it. Nothing otherwise, and nothing is
+  // started: the caller does without.
+  virtual std::unique_ptr<HelperThread> Start(std::function<void()> work) = 0;
+};
+
+// The host as the program sees it. Passed by reference; owns nothing. A
+// host without helper threads leaves `helpers` null.
 struct Platform {
   FileSystem& files;
   Terminal& terminal;
   Clock& clock;
   Process& process;
+  Helpers* helpers = nullptr;
 };
 
 // The real host the program was built for: its files under the current

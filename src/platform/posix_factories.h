@@ -12,6 +12,7 @@ namespace lumbrix::posix {
 std::unique_ptr<FileSystem> MakeFileSystem();
 std::unique_ptr<Clock> MakeClock();
 std::unique_ptr<PathInspector> MakePathInspector();
+std::unique_ptr<Helpers> MakeHelpers();
 
 // Puts standard input into raw mode and arms the restore on every way out of
 // the process. The terminal state is process-wide: make it once per process.

@@ -50,6 +50,19 @@ std::optional<FileVersion> VersionOf(int fd) {
   return version;
 }
 
+// Equal for two descriptors exactly when they reach the same file.
+std::string IdentityOf(const struct stat& info) {
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+int OpenRetrying(const char* host_path) {
+  int fd;
+  do {
+    fd = ::open(host_path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 class PosixFileHandle : public FileHandle {
  public:
   // Takes ownership of `fd`, which fstat described as `info`.
@@ -59,7 +72,7 @@ class PosixFileHandle : public FileHandle {
         host_path_(std::move(host_path)),
         regular_(S_ISREG(info.st_mode)),
         character_device_(S_ISCHR(info.st_mode)),
-        identity_(std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino)) {}
+        identity_(IdentityOf(info)) {}
 
   ~PosixFileHandle() override { ::close(fd_); }
 
@@ -109,6 +122,22 @@ class PosixFileHandle : public FileHandle {
   std::string Identity() const override { return identity_; }
 
   std::optional<FileVersion> Version() const override { return regular_ ? VersionOf(fd_) : std::nullopt; }
+
+  // Through the process's own view of its descriptors where the host has
+  // one, which reaches this very file even when its path now names another;
+  // elsewhere by the path, taken only when it still leads to the same file.
+  std::unique_ptr<FileHandle> OpenAgain() const override {
+    if (!regular_) return nullptr;
+    int fd = OpenRetrying(("/proc/self/fd/" + std::to_string(fd_)).c_str());
+    if (fd < 0) fd = OpenRetrying(host_path_.c_str());
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || IdentityOf(info) != identity_) {
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixFileHandle>(fd, info, path_, host_path_);
+  }
 
   void Seek(std::uint64_t offset) override {
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw Fail(errno, "seek", false);

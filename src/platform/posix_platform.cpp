@@ -39,7 +39,8 @@ struct PosixHost {
   std::unique_ptr<Terminal> terminal = posix::MakeTerminal();
   std::unique_ptr<Clock> clock = posix::MakeClock();
   std::unique_ptr<Process> process = MakeRestoringProcess(*terminal);
-  Platform platform{*files, *terminal, *clock, *process};
+  std::unique_ptr<Helpers> helpers = posix::MakeHelpers();
+  Platform platform{*files, *terminal, *clock, *process, helpers.get()};
 };
 
 }  // namespace

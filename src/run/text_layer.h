@@ -11,7 +11,8 @@
 namespace lumbrix {
 
 struct TextLayer {
-  explicit TextLayer(Platform& host) : channels(host.files), console(host.terminal), output(channels, console) {}
+  explicit TextLayer(Platform& host)
+      : channels(host.files, host.helpers), console(host.terminal), output(channels, console) {}
 
   ChannelTable channels;
   Console console;

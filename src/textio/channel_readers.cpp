@@ -267,12 +267,12 @@ void SkipLineFrom(Channel& in) {
 
 }  // namespace
 
-std::size_t SkipLinesFrom(Channel& in, std::size_t most, LineIndex* index) {
+std::size_t SkipLinesFrom(Channel& in, std::size_t most, const CountTrail& trail) {
   std::size_t skipped = 0;
   while (skipped < most) {
-    if (index != nullptr) index->Offer(skipped, in.Point());
+    if (trail.index != nullptr) trail.index->Offer(trail.lines_before + skipped, in.Point());
     const std::string_view data = in.Buffered();
-    if (data.empty()) break;
+    if (data.empty() || in.Point().block_offset >= trail.stop_block) break;
     std::size_t lines = 0;
     in.Advance(SkipPlainLines(data, most - skipped, lines));
     skipped += lines;

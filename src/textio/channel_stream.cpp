@@ -46,7 +46,7 @@ void Channel::TookBlock(std::size_t got) {
   if (std::memchr(buffer_.data(), kCarriageReturn, got) == nullptr) {
     refill_size_ = kSmallRefill;
   } else {
-    refill_size_ = block_offset_ + got < kLargestRefillFrom ? kLargeRefill : kLargestRefill;
+    refill_size_ = kLargeRefill;
   }
   ended_ = got == 0;
   file_ended_ = ended_;
@@ -70,6 +70,19 @@ bool Channel::Resume(const ReadPoint& point) {
   TookBlock(got);
   position_ = std::min<std::size_t>(point.position, got);
   return got == point.got && refill_size_ == point.next_request;
+}
+
+void Channel::TakeOver(Channel& other) {
+  std::swap(file_, other.file_);
+  std::swap(buffer_, other.buffer_);
+  position_ = other.position_;
+  end_ = other.end_;
+  block_offset_ = other.block_offset_;
+  got_ = other.got_;
+  request_ = other.request_;
+  refill_size_ = other.refill_size_;
+  ended_ = other.ended_;
+  file_ended_ = other.file_ended_;
 }
 
 // A refill happens only before a byte is taken, so the byte just taken is

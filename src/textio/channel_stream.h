@@ -28,13 +28,12 @@ class IndexCursor;
 inline constexpr std::size_t kSmallRefill = kChannelBufferSize;
 // Bytes asked of the file after a buffer that held a carriage return: a file
 // of lines is read in large blocks, so a long listing costs few host reads.
+// (Larger blocks save a little more time on one thread, but a long count
+// reads in two halves at once, each through a buffer of its own, and the
+// program may take no more memory than that.)
 inline constexpr std::size_t kLargeRefill = 64 * 1024;
-// ... and larger still once the file has given kLargestRefillFrom bytes: a
-// listing of a gigabyte then costs half the reads, while a short one touches
-// no more of the buffer's memory than it needs. (Blocks of 256 KiB save a
-// little more time but cost more memory than the program may take.)
-inline constexpr std::size_t kLargestRefill = 128 * 1024;
-inline constexpr std::uint64_t kLargestRefillFrom = 1024 * 1024;
+// The largest block a channel asks for: the size of an input buffer.
+inline constexpr std::size_t kLargestRefill = kLargeRefill;
 
 // Where a channel's input stands, as its file was read: the block its buffer
 // holds and the next byte to take in it. A channel on the same bytes that
@@ -46,6 +45,8 @@ struct ReadPoint {
   std::uint32_t got = 0;           // the bytes that read gave
   std::uint32_t position = 0;      // the next byte to take, from the block's start
   std::uint32_t next_request = 0;  // the bytes the refill after this block asks for
+
+  bool operator==(const ReadPoint&) const = default;
 };
 
 // A channel's buffer, starting at a memory page: the host copies a file's
@@ -122,6 +123,13 @@ class Channel {
   bool Resume(const ReadPoint& point);
   // The file's version now; nothing for a pipe or a device.
   std::optional<FileVersion> Version() const { return file_->Version(); }
+  // A second handle on the channel's file, reading from the file's start
+  // (see FileHandle::OpenAgain); nothing where the host gives none.
+  std::unique_ptr<FileHandle> OpenAgain() const { return file_->OpenAgain(); }
+  // Goes on as `other`, an input channel on the same file, stands: with its
+  // file, its buffer and its place in the file, block for block. `other` is
+  // left with this channel's and is not used again.
+  void TakeOver(Channel& other);
   // The bytes the file has given so far, and whether a read has found its
   // end (rather than the data ending at the end-of-file mark).
   std::uint64_t BytesRead() const { return block_offset_ + got_; }

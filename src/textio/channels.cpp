@@ -8,6 +8,7 @@
 #include "textio/channel_stream.h"
 #include "textio/line_index.h"
 #include "textio/run_error.h"
+#include "textio/split_count.h"
 
 namespace lumbrix {
 namespace {
@@ -22,7 +23,8 @@ std::unique_ptr<FileHandle> OpenFile(FileSystem& files, const std::string& path,
 
 }  // namespace
 
-ChannelTable::ChannelTable(FileSystem& files) : files_(files) {}
+ChannelTable::ChannelTable(FileSystem& files, Helpers* helpers, SplitPlan split_plan)
+    : files_(files), helpers_(helpers), split_plan_(split_plan) {}
 
 // Channels still open are dropped without writing out their buffers: a
 // destructor must not fail, and the run closes every channel before it ends.
@@ -138,7 +140,8 @@ std::size_t ChannelTable::CountLines(int channel, LineIndex& index) {
   Channel& in = EndTestChannel(channel);
   in.Unfollow();
   index.Begin(in);
-  const std::size_t lines = SkipLinesFrom(in, std::numeric_limits<std::size_t>::max(), &index);
+  const std::size_t lines = helpers_ != nullptr ? CountLinesInHalves(in, index, *helpers_, split_plan_)
+                                                 : SkipLinesFrom(in, std::numeric_limits<std::size_t>::max(), {&index});
   index.Finish(in);
   return lines;
 }

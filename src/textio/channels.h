@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "textio/line_head.h"
+#include "textio/split_plan.h"
 
 namespace lumbrix {
 
@@ -30,7 +31,9 @@ class PageBuffer;
 
 class ChannelTable {
  public:
-  explicit ChannelTable(FileSystem& files);
+  // With `helpers`, a long listing's count goes through both of its halves
+  // at once (see split_count.h).
+  explicit ChannelTable(FileSystem& files, Helpers* helpers = nullptr, SplitPlan split_plan = {});
   ~ChannelTable();
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
@@ -98,6 +101,8 @@ class ChannelTable {
   Channel& OutputChannel(int channel) const;
 
   FileSystem& files_;
+  Helpers* helpers_;
+  SplitPlan split_plan_;
   std::array<std::unique_ptr<Channel>, kLastChannel + 1> channels_;
   // The buffer of the input channel closed last, for the next one: the run
   // reads the configuration, the count and the walk one after the other.

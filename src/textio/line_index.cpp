@@ -5,12 +5,20 @@
 
 namespace lumbrix {
 
-void LineIndex::Begin(const Channel& in) {
-  version_ = in.Untouched() ? in.Version() : std::nullopt;
+void LineIndex::Begin(const Channel& in) { Begin(in.Untouched() ? in.Version() : std::nullopt); }
+
+void LineIndex::Begin(std::optional<FileVersion> version) {
+  version_ = version;
   usable_ = false;
   checkpoints_.clear();
   checkpoints_.reserve(kMostCheckpoints);
+  most_ = kMostCheckpoints;
   spacing_ = 1;
+}
+
+void LineIndex::KeepHalf() {
+  most_ = kMostCheckpoints / 2;
+  while (checkpoints_.size() >= most_) Thin();
 }
 
 void LineIndex::Offer(std::uint64_t lines, const ReadPoint& point) {
@@ -20,16 +28,29 @@ void LineIndex::Offer(std::uint64_t lines, const ReadPoint& point) {
     // One checkpoint a block at most: within a block the skip is quick.
     if (lines < last.lines + spacing_ || point.block_offset == last.point.block_offset) return;
   }
-  if (checkpoints_.size() == kMostCheckpoints) {
-    // Every other one goes; those kept lie twice as far apart as before.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < checkpoints_.size(); i += 2) checkpoints_[kept++] = checkpoints_[i];
-    checkpoints_.resize(kept);
-    spacing_ = std::max(2 * spacing_,
-                        (checkpoints_.back().lines - checkpoints_.front().lines) / std::max<std::size_t>(kept - 1, 1));
+  if (checkpoints_.size() >= most_) {
+    Thin();
     if (lines < checkpoints_.back().lines + spacing_) return;
   }
   checkpoints_.push_back({lines, point});
+}
+
+void LineIndex::Thin() {
+  // Every other one goes; those kept lie twice as far apart as before.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < checkpoints_.size(); i += 2) checkpoints_[kept++] = checkpoints_[i];
+  checkpoints_.resize(kept);
+  spacing_ = std::max(2 * spacing_,
+                      (checkpoints_.back().lines - checkpoints_.front().lines) / std::max<std::size_t>(kept - 1, 1));
+}
+
+void LineIndex::Append(const LineIndex& rest, std::uint64_t lines) {
+  most_ = kMostCheckpoints;
+  for (const Checkpoint& later : rest.checkpoints_) {
+    if (!checkpoints_.empty() && later.point.block_offset <= checkpoints_.back().point.block_offset) continue;
+    if (checkpoints_.size() >= most_) Thin();
+    checkpoints_.push_back({lines + later.lines, later.point});
+  }
 }
 
 void LineIndex::Finish(const Channel& in) {

@@ -42,12 +42,24 @@ class LineIndex {
   // For the count, on a channel that has read nothing yet: forgets what the
   // index held and notes the file's version as the count begins.
   void Begin(const Channel& in);
+  // The same for a count that begins further into the file, on a file that
+  // has `version`.
+  void Begin(std::optional<FileVersion> version);
+  // Keeps at most half as many checkpoints from here on, for a count that
+  // reads only half of the file: two such halves together keep as many as
+  // one whole count, in as much memory.
+  void KeepHalf();
   // For the count, at every line start: notes `point`, where its channel
   // stands `lines` whole lines into the file, when a checkpoint is due.
   void Offer(std::uint64_t lines, const ReadPoint& point);
   // For the count, when it has taken every line: the index is usable from
   // here on only if the file is certainly the one it began on, unchanged.
   void Finish(const Channel& in);
+  // For a count that took over, `lines` whole lines into the file, what a
+  // count of the rest found: its checkpoints follow this index's.
+  void Append(const LineIndex& rest, std::uint64_t lines);
+  // The file's version as the count began; nothing for a file without one.
+  const std::optional<FileVersion>& version() const { return version_; }
 
   // True when the index comes from a count that finished and `version` is
   // the one the file had throughout that count.
@@ -60,7 +72,11 @@ class LineIndex {
   std::optional<FileVersion> version_;
   bool usable_ = false;
   std::vector<Checkpoint> checkpoints_;
+  std::size_t most_ = kMostCheckpoints;
   std::uint64_t spacing_ = 1;  // lines from one checkpoint to the next, at least
+
+  // Keeps every other checkpoint and doubles the spacing.
+  void Thin();
 };
 
 // A channel's reading along an index: the index, and the whole lines the

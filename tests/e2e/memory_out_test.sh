@@ -67,10 +67,11 @@ run_limited() {
 
 # Scans the limits for directory $1 from where the program starts; counts
 # the outcomes into $refused, $reports, $wholes and leaves in $first_whole
-# the first limit that gave a whole run.
+# the first limit that gave a whole run, in $first_started the first at
+# which the loader started the program.
 scan() {
   local limit=1024
-  refused=0 reports=0 wholes=0 first_whole=0
+  refused=0 reports=0 wholes=0 first_whole=0 first_started=0
   while run_limited "$1" "$limit"; [ "$outcome" = "not started" ]; do
     limit=$((limit + 64))
     [ "$limit" -lt 65536 ] || fail "$1: never started"
@@ -80,6 +81,7 @@ scan() {
     run_limited "$1" "$limit"
     case "$outcome" in
       "not started") [ "$wholes" -eq 0 ] || fail "$1 at $limit KiB: the loader failed after a whole run" ;;
+      *) [ "$first_started" -ne 0 ] || first_started=$limit ;;&
       refused) refused=$((refused + 1)) ;;
       report) reports=$((reports + 1)) ;;
       whole)
@@ -96,7 +98,9 @@ scan() {
 
 scan "$SCRATCH/header"
 scan "$SCRATCH/entries"
-terminal_from=$((first_whole - 256))
+# From 256 KiB below the first whole run, but never below where the loader
+# starts the program at all.
+terminal_from=$((first_whole - 256 > first_started ? first_whole - 256 : first_started))
 terminal_to=$((first_whole + 64))
 
 # In a terminal: one pane runs the program once per limit, the screen

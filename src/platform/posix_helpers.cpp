@@ -1,0 +1,48 @@
+// Helper threads on a POSIX host: a thread of the standard library each,
+// started only when the process may run on more than one processor, so that
+// a helper never takes turns with the work it is meant to run beside.
+#include <sched.h>
+
+#include <system_error>
+#include <thread>
+
+#include "platform/posix_factories.h"
+
+namespace lumbrix::posix {
+namespace {
+
+class PosixHelperThread : public HelperThread {
+ public:
+  explicit PosixHelperThread(std::function<void()> work) : thread_(std::move(work)) {}
+  ~PosixHelperThread() override { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+// The processors the process may run on, as the host's scheduler allows it
+// (a container or `taskset` may allow fewer than the machine has).
+int ProcessorsAllowed() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+  return CPU_COUNT(&allowed);
+}
+
+class PosixHelpers : public Helpers {
+ public:
+  std::unique_ptr<HelperThread> Start(std::function<void()> work) override {
+    if (ProcessorsAllowed() < 2) return nullptr;
+    try {
+      return std::make_unique<PosixHelperThread>(std::move(work));
+    } catch (const std::system_error&) {
+      return nullptr;  // no thread to be had: the caller does without
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Helpers> MakeHelpers() { return std::make_unique<PosixHelpers>(); }
+
+}  // namespace lumbrix::posix
