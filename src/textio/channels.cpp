@@ -141,7 +141,7 @@ std::size_t ChannelTable::CountLines(int channel, LineIndex& index) {
   in.Unfollow();
   index.Begin(in);
   const std::size_t lines = helpers_ != nullptr ? CountLinesInHalves(in, index, *helpers_, split_plan_)
-                                                 : SkipLinesFrom(in, std::numeric_limits<std::size_t>::max(), {&index});
+                                                : SkipLinesFrom(in, std::numeric_limits<std::size_t>::max(), {&index});
   index.Finish(in);
   return lines;
 }

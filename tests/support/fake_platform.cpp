@@ -70,6 +70,13 @@ class MemoryFileHandle : public FileHandle {
                        .settled = file.settled};
   }
 
+  // A second handle on the same path; it reads whatever the path holds then.
+  std::unique_ptr<FileHandle> OpenAgain() const override {
+    if (!fs_.open_again || Version() == std::nullopt) return nullptr;
+    fs_.log.push_back("open-again " + path_);
+    return std::make_unique<MemoryFileHandle>(fs_, path_);
+  }
+
   void Seek(std::uint64_t offset) override {
     position_ = static_cast<std::size_t>(offset);
     fs_.log.push_back("seek " + path_ + " " + std::to_string(offset));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -94,6 +95,9 @@ class MemoryFileSystem : public FileSystem {
     write_faults_.clear();
   }
 
+  // Whether a handle on a regular file gives a second one (OpenAgain).
+  bool open_again = true;
+
   // Handles currently open.
   int open_handles() const { return open_handles_; }
 
@@ -177,6 +181,26 @@ class FakeClock : public Clock {
 class FakeProcess : public Process {
  public:
   [[noreturn]] void Exit(int status) override { throw ExitRequested{status}; }
+};
+
+// Helper threads that are no threads: each work runs to its end within
+// Start, so that a test knows when it ran; `before` and `after` run around
+// it, to change the files at those moments. With `refuse` set, nothing starts.
+class InlineHelpers : public Helpers {
+ public:
+  bool refuse = false;
+  int started = 0;
+  std::function<void()> before = [] {};
+  std::function<void()> after = [] {};
+
+  std::unique_ptr<HelperThread> Start(std::function<void()> work) override {
+    if (refuse) return nullptr;
+    ++started;
+    before();
+    work();
+    after();
+    return std::make_unique<HelperThread>();
+  }
 };
 
 // All four fakes, and the Platform that refers to them.

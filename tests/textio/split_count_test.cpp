@@ -1,0 +1,206 @@
+// The count in two halves: whatever the bytes around the middle of a long
+// listing, whatever fails and whatever changes, the count, its failure and
+// every walk through its index are those of one pass from the start.
+#include "textio/split_count.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/fake_platform.h"
+#include "textio/channel_stream.h"
+#include "textio/channels.h"
+#include "textio/line_index.h"
+#include "textio/run_error.h"
+
+namespace lumbrix {
+namespace {
+
+const std::string kPath = "AREA.LST";
+constexpr int kWalk = 1;
+constexpr int kCount = 2;
+// Small enough that listings of a few MiB are split.
+constexpr SplitPlan kPlan{.fewest_bytes = 1024 * 1024};
+
+// Lines of a listing, numbered from `first`, each ending in `end`, until the
+// text holds `bytes`.
+std::string Lines(std::size_t bytes, const std::string& end = "\r\n", int first = 1) {
+  std::string text;
+  for (int i = first; text.size() < bytes; ++i) {
+    text += "FILE" + std::to_string(i) + ".ZIP  " + std::string(static_cast<std::size_t>(i % 37), '.') + end;
+  }
+  return text;
+}
+
+// What a count and the walks after it gave: the count or its failure, then
+// the line after each skip of the walk, or the failure.
+struct Outcome {
+  std::string count;
+  std::vector<std::string> walk;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+  *out << outcome.count << " /";
+  for (const std::string& line : outcome.walk) *out << " " << line.substr(0, 20);
+}
+
+std::string Failure(const RunError& e) { return "!" + std::to_string(e.number()); }
+
+const std::vector<std::size_t> kSkips = {10, 20000, 15000, 5000, 1, 30000};
+
+// Counts `kPath` on `channels`, then walks it through the index.
+Outcome CountAndWalk(
+    ChannelTable& channels, testing::MemoryFileSystem& files, const std::function<void()>& between = [] {}) {
+  Outcome outcome;
+  LineIndex index;
+  channels.OpenChannel(kPath, kCount, ChannelMode::kInput);
+  try {
+    outcome.count = std::to_string(channels.CountLines(kCount, index));
+  } catch (const RunError& e) {
+    outcome.count = Failure(e);
+  }
+  channels.CloseChannel(kCount);
+  between();
+  channels.OpenChannel(kPath, kWalk, ChannelMode::kInput);
+  channels.FollowIndex(kWalk, std::move(index));
+  for (std::size_t skip : kSkips) {
+    try {
+      channels.SkipLines(kWalk, skip);
+      outcome.walk.push_back(channels.ReadLine(kWalk));
+    } catch (const RunError& e) {
+      outcome.walk.push_back(Failure(e));
+    }
+  }
+  channels.CloseChannel(kWalk);
+  (void)files;
+  return outcome;
+}
+
+// The bytes all reads of the log took.
+std::size_t BytesRead(const testing::MemoryFileSystem& files) {
+  std::size_t total = 0;
+  for (const std::string& entry : files.log) {
+    if (entry.starts_with("read ")) total += std::stoul(entry.substr(entry.rfind(' ') + 1));
+  }
+  return total;
+}
+
+struct Case {
+  const char* what;
+  std::string content;
+  bool helper_starts;  // the second half has a certain line start
+  bool reads_once;     // no block read twice but the one where the halves meet
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
+class SplitCountTest : public ::testing::TestWithParam<Case> {};
+
+// The same outcome as one pass, and one pass's reading of the file only
+// where the halves cannot meet.
+TEST_P(SplitCountTest, GivesWhatOnePassGives) {
+  const Case& c = GetParam();
+  testing::MemoryFileSystem files;
+  files.Add(kPath, c.content);
+  ChannelTable one_pass(files);
+  const Outcome expected = CountAndWalk(one_pass, files);
+
+  files.log.clear();
+  testing::InlineHelpers helpers;
+  ChannelTable halves(files, &helpers, kPlan);
+  LineIndex index;
+  halves.OpenChannel(kPath, kCount, ChannelMode::kInput);
+  try {
+    halves.CountLines(kCount, index);
+  } catch (const RunError&) {
+  }
+  halves.CloseChannel(kCount);
+  EXPECT_EQ(helpers.started, c.helper_starts ? 1 : 0);
+  // Halves that meet read the file once, and the block where they meet
+  // once more; where they cannot, the first reads on past the middle.
+  EXPECT_EQ(BytesRead(files) <= c.content.size() + kLargeRefill, c.reads_once);
+  EXPECT_EQ(CountAndWalk(halves, files), expected);
+}
+
+std::string WithAt(std::string text, std::size_t at, const std::string& bytes) {
+  text.replace(at, bytes.size(), bytes);
+  return text;
+}
+
+const std::string kPlain = Lines(3 * 1024 * 1024);
+// A 510-byte line and then lines of 64 bytes: every block of the file
+// starts at a line start.
+const std::string kBlockAligned = std::string(510, 'T') + "\r\n" + [] {
+  std::string text;
+  for (int i = 0; text.size() < 3 * 1024 * 1024; ++i) text += std::string(62, static_cast<char>('a' + i % 26)) + "\r\n";
+  return text;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, SplitCountTest,
+    ::testing::Values(Case{"CR LF lines", kPlain, true, true},
+                      Case{"every block starting at a line start", kBlockAligned, true, true},
+                      Case{"carriage returns alone", Lines(3 * 1024 * 1024, "\r"), true, true},
+                      Case{"the end-of-file mark in the second half", WithAt(kPlain, kPlain.size() - 300000, "\x1a"),
+                           true, true},
+                      // The first half ends at the mark, without reading the second.
+                      Case{"the end-of-file mark in the first half", WithAt(kPlain, 400000, "\x1a"), true, true},
+                      Case{"a line past the limit in the second half",
+                           WithAt(kPlain, kPlain.size() - 200000, std::string(kMaxReadValue + 10, 'x')), true, false},
+                      Case{"a line past the limit in the first half",
+                           WithAt(kPlain, 500000, std::string(kMaxReadValue + 10, 'x')), true, true},
+                      Case{"line feeds alone from the middle on, one endless line",
+                           kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n"), false, true},
+                      Case{"a line feed before every carriage return from the middle on",
+                           kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n\r\n"), false, true}));
+
+// Where the second half cannot be counted, or the file changes under it,
+// the count reads on alone and gives what one pass gives.
+TEST(SplitCount, WithoutAHelperOrOnAChangedFileTheCountReadsOnAlone) {
+  struct Change {
+    const char* what;
+    std::function<void(testing::MemoryFileSystem&, testing::InlineHelpers&)> set_up;
+    std::string counted;  // what one pass reads
+    int started;
+  };
+  const std::string appended = kPlain + Lines(4000, "\r\n", 900000);
+  const std::vector<Change> changes = {
+      {"no helper to be had", [](auto&, auto& helpers) { helpers.refuse = true; }, kPlain, 0},
+      {"no second handle on the file", [](auto& files, auto&) { files.open_again = false; }, kPlain, 0},
+      {"a file changed a moment ago", [](auto& files, auto&) { files.Unsettle(kPath); }, kPlain, 0},
+      {"lines appended while the second half is counted",
+       [&](auto& files, auto& helpers) { helpers.after = [&] { files.Add(kPath, appended); }; }, appended, 1},
+      {"lines appended before the second half is counted",
+       [&](auto& files, auto& helpers) { helpers.before = [&] { files.Add(kPath, appended); }; }, appended, 1},
+  };
+  for (const Change& change : changes) {
+    testing::MemoryFileSystem files;
+    files.Add(kPath, change.counted);
+    ChannelTable one_pass(files);
+    const Outcome expected = CountAndWalk(one_pass, files);
+
+    files.Add(kPath, kPlain);
+    testing::InlineHelpers helpers;
+    change.set_up(files, helpers);
+    ChannelTable halves(files, &helpers, kPlan);
+    EXPECT_EQ(CountAndWalk(halves, files).count, expected.count) << change.what;
+    EXPECT_EQ(helpers.started, change.started) << change.what;
+  }
+}
+
+// A listing below the plan's size is counted in one pass, without a helper.
+TEST(SplitCount, AShortListingNeedsNoHelper) {
+  testing::MemoryFileSystem files;
+  files.Add(kPath, Lines(kPlan.fewest_bytes).substr(0, kPlan.fewest_bytes - 1));
+  testing::InlineHelpers helpers;
+  ChannelTable halves(files, &helpers, kPlan);
+  ChannelTable one_pass(files);
+  EXPECT_EQ(CountAndWalk(halves, files), CountAndWalk(one_pass, files));
+  EXPECT_EQ(helpers.started, 0);
+}
+
+}  // namespace
+}  // namespace lumbrix
