@@ -3,6 +3,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "textio/channel_readers.h"
@@ -95,6 +96,35 @@ void CountSecondHalf(SecondHalf& half) noexcept {
   }
 }
 
+// While it lives, a failed allocation raises std::bad_alloc at once rather
+// than through the program's new handler, which spends the memory held back
+// for the end of a run: the second half is only worth its memory where that
+// is to be had as it stands, and a count without it is whole too.
+class PlainAllocations {
+ public:
+  PlainAllocations() : saved_(std::set_new_handler(nullptr)) {}
+  PlainAllocations(const PlainAllocations&) = delete;
+  PlainAllocations& operator=(const PlainAllocations&) = delete;
+  ~PlainAllocations() { std::set_new_handler(saved_); }
+
+ private:
+  std::new_handler saved_;
+};
+
+// Sets the second half up and starts the helper on it; nothing started when
+// the file, the host or the memory does not allow it.
+std::unique_ptr<HelperThread> StartSecondHalf(const Channel& in, const FileVersion& version, const SplitPlan& plan,
+                                              Helpers& helpers, std::unique_ptr<SecondHalf>& half) {
+  const PlainAllocations plain;
+  try {
+    half = PrepareSecondHalf(in, version, plan);
+    if (!half) return nullptr;
+    return helpers.Start([&second = *half] { CountSecondHalf(second); });
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 // Tells the helper to stop and waits for it, on every way out of the count.
 class HelperStop {
  public:
@@ -125,9 +155,8 @@ std::size_t CountLinesInHalves(Channel& in, LineIndex& index, Helpers& helpers, 
     lines += taken;
     if (taken < kLinesBetweenLooks) return lines;
   }
-  std::unique_ptr<SecondHalf> half = PrepareSecondHalf(in, *version, plan);
-  std::unique_ptr<HelperThread> helper;
-  if (half) helper = helpers.Start([&second = *half] { CountSecondHalf(second); });
+  std::unique_ptr<SecondHalf> half;
+  std::unique_ptr<HelperThread> helper = StartSecondHalf(in, *version, plan, helpers, half);
   if (!helper) return lines + SkipLinesFrom(in, kAllLines, {&index, lines});
   HelperStop stop(*half, helper);
   index.KeepHalf();

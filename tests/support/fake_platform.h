@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -185,16 +186,19 @@ class FakeProcess : public Process {
 
 // Helper threads that are no threads: each work runs to its end within
 // Start, so that a test knows when it ran; `before` and `after` run around
-// it, to change the files at those moments. With `refuse` set, nothing starts.
+// it, to change the files at those moments. With `refuse` set, nothing
+// starts; with `out_of_memory`, starting raises std::bad_alloc.
 class InlineHelpers : public Helpers {
  public:
   bool refuse = false;
+  bool out_of_memory = false;
   int started = 0;
   std::function<void()> before = [] {};
   std::function<void()> after = [] {};
 
   std::unique_ptr<HelperThread> Start(std::function<void()> work) override {
     if (refuse) return nullptr;
+    if (out_of_memory) throw std::bad_alloc();
     ++started;
     before();
     work();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,7 @@ TEST(SplitCount, WithoutAHelperOrOnAChangedFileTheCountReadsOnAlone) {
   const std::string appended = kPlain + Lines(4000, "\r\n", 900000);
   const std::vector<Change> changes = {
       {"no helper to be had", [](auto&, auto& helpers) { helpers.refuse = true; }, kPlain, 0},
+      {"no memory for the helper", [](auto&, auto& helpers) { helpers.out_of_memory = true; }, kPlain, 0},
       {"no second handle on the file", [](auto& files, auto&) { files.open_again = false; }, kPlain, 0},
       {"a file changed a moment ago", [](auto& files, auto&) { files.Unsettle(kPath); }, kPlain, 0},
       {"lines appended while the second half is counted",
@@ -186,7 +188,13 @@ TEST(SplitCount, WithoutAHelperOrOnAChangedFileTheCountReadsOnAlone) {
     testing::InlineHelpers helpers;
     change.set_up(files, helpers);
     ChannelTable halves(files, &helpers, kPlan);
+    // The program's new handler, which spends the memory held back for the
+    // end of a run, is not called for the helper's memory, and stays.
+    const std::new_handler program_handler = [] { throw std::bad_alloc(); };
+    std::set_new_handler(program_handler);
     EXPECT_EQ(CountAndWalk(halves, files).count, expected.count) << change.what;
+    EXPECT_EQ(std::get_new_handler(), program_handler) << change.what;
+    std::set_new_handler(nullptr);
     EXPECT_EQ(helpers.started, change.started) << change.what;
   }
 }
