@@ -1,7 +1,9 @@
 // Helper threads on a POSIX host: a thread of the standard library each,
 // started only when the process may run on more than one processor, so that
 // a helper never takes turns with the work it is meant to run beside.
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <system_error>
 #include <thread>
@@ -29,10 +31,30 @@ int ProcessorsAllowed() {
   return CPU_COUNT(&allowed);
 }
 
+// Blocks every signal while it lives. A thread starts with the signal mask
+// of the thread that started it: one started meanwhile takes no signal, so
+// the terminal's signals (a stop, a resize, a hangup) all reach the
+// program's own thread, whose handlers look after the terminal.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &saved_);
+  }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+  ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
+ private:
+  sigset_t saved_;
+};
+
 class PosixHelpers : public Helpers {
  public:
   std::unique_ptr<HelperThread> Start(std::function<void()> work) override {
     if (ProcessorsAllowed() < 2) return nullptr;
+    const SignalsBlocked blocked;
     try {
       return std::make_unique<PosixHelperThread>(std::move(work));
     } catch (const std::system_error&) {
