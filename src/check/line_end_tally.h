@@ -10,6 +10,7 @@
 
 #include "check/check_report.h"
 #include "platform/platform.h"
+#include "textio/line_scan.h"
 
 namespace lumbrix::check {
 
@@ -25,13 +26,8 @@ class LineEndTally {
   std::optional<EndMark> Mark() const;
 
  private:
-  struct EndBytes {
-    std::size_t cr = 0, lf = 0, cr_lf = 0;
-  };
-  static void Count(const char* data, std::size_t size, char before, EndBytes& sum);
-
-  EndBytes before_mark_;
-  EndBytes after_mark_;
+  LineEndCounts before_mark_;
+  LineEndCounts after_mark_;
   std::optional<EndMark> mark_;
   std::size_t offset_ = 0;
   char last_ = 0;       // the last byte seen

@@ -220,6 +220,25 @@ const char* ByteFindLineStop(const char* at, const char* end) {
   return at;
 }
 
+// Steps of a wide count between two sums of its byte counters: a counter
+// gains at most one a step, so none can pass 255.
+constexpr std::size_t kCountSteps = 255;
+
+// CountLineEnds and, with `kToMark`, CountLineEndsToMark, a byte at a time.
+template <bool kToMark>
+std::size_t ByteCountLineEnds(const char* data, std::size_t size, char before, LineEndCounts& counts) {
+  auto previous = static_cast<unsigned char>(before);
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (kToMark && byte == kEndOfFileMark) return i;
+    counts.returns += byte == kCarriageReturn ? 1 : 0;
+    counts.feeds += byte == kLineFeed ? 1 : 0;
+    counts.pairs += previous == kCarriageReturn && byte == kLineFeed ? 1 : 0;
+    previous = byte;
+  }
+  return size;
+}
+
 #if defined(__SSE2__)
 // The carriage returns of a chunk, 16 bytes a step: a byte count in each
 // lane (at most 128 a lane), summed at the end.
@@ -262,6 +281,50 @@ const char* SixteenFindLineStop(const char* at, const char* end) {
     }
   }
   return ByteFindLineStop(at, end);
+}
+
+// The sum of the byte counters of a count.
+std::size_t SumOfCounters(__m128i counters) {
+  const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+
+// ByteCountLineEnds 16 bytes a step: each compare gives a byte of all ones
+// per match, which a subtraction counts in a byte counter; the counters are
+// summed every kCountSteps steps. Each step compares its bytes with the ones
+// a byte back too, for the pairs, so the first byte, whose byte before is
+// not in memory, is counted alone.
+template <bool kToMark>
+std::size_t SixteenCountLineEnds(const char* data, std::size_t size, char before, LineEndCounts& counts) {
+  if (size == 0 || ByteCountLineEnds<kToMark>(data, 1, before, counts) == 0) return 0;
+  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i line_feed = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i end_mark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
+  std::size_t at = 1;
+  while (size - at >= 16) {
+    const std::size_t batch = at;
+    __m128i returns = _mm_setzero_si128();
+    __m128i feeds = _mm_setzero_si128();
+    __m128i pairs = _mm_setzero_si128();
+    __m128i marks = _mm_setzero_si128();
+    for (std::size_t step = 0; step < kCountSteps && size - at >= 16; ++step, at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      const __m128i bytes_before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
+      const __m128i is_feed = _mm_cmpeq_epi8(bytes, line_feed);
+      returns = _mm_sub_epi8(returns, _mm_cmpeq_epi8(bytes, carriage_return));
+      feeds = _mm_sub_epi8(feeds, is_feed);
+      pairs = _mm_sub_epi8(pairs, _mm_and_si128(is_feed, _mm_cmpeq_epi8(bytes_before, carriage_return)));
+      if constexpr (kToMark) marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, end_mark));
+    }
+    // A batch that holds the mark is counted again, up to it, a byte at a time.
+    if (kToMark && _mm_movemask_epi8(marks) != 0) {
+      return batch + ByteCountLineEnds<kToMark>(data + batch, at - batch, data[batch - 1], counts);
+    }
+    counts.returns += SumOfCounters(returns);
+    counts.feeds += SumOfCounters(feeds);
+    counts.pairs += SumOfCounters(pairs);
+  }
+  return at + ByteCountLineEnds<kToMark>(data + at, size - at, data[at - 1], counts);
 }
 #endif
 
@@ -328,12 +391,70 @@ __attribute__((target("avx2,bmi"))) const char* WideFindLineStop(const char* at,
   return SixteenFindLineStop(at, end);
 }
 
+__attribute__((target("avx2"))) std::size_t WideSumOfCounters(__m256i counters) {
+  const __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
+  const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(halves) + _mm_extract_epi64(halves, 1));
+}
+
+// SixteenCountLineEnds 32 bytes a step.
+template <bool kToMark>
+__attribute__((target("avx2"))) std::size_t WideCountLineEnds(const char* data, std::size_t size, char before,
+                                                              LineEndCounts& counts) {
+  if (size == 0 || ByteCountLineEnds<kToMark>(data, 1, before, counts) == 0) return 0;
+  const __m256i carriage_return = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m256i line_feed = _mm256_set1_epi8(static_cast<char>(kLineFeed));
+  const __m256i end_mark = _mm256_set1_epi8(static_cast<char>(kEndOfFileMark));
+  std::size_t at = 1;
+  while (size - at >= 32) {
+    const std::size_t batch = at;
+    __m256i returns = _mm256_setzero_si256();
+    __m256i feeds = _mm256_setzero_si256();
+    __m256i pairs = _mm256_setzero_si256();
+    __m256i marks = _mm256_setzero_si256();
+    for (std::size_t step = 0; step < kCountSteps && size - at >= 32; ++step, at += 32) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
+      const __m256i bytes_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at - 1));
+      const __m256i is_feed = _mm256_cmpeq_epi8(bytes, line_feed);
+      returns = _mm256_sub_epi8(returns, _mm256_cmpeq_epi8(bytes, carriage_return));
+      feeds = _mm256_sub_epi8(feeds, is_feed);
+      pairs = _mm256_sub_epi8(pairs, _mm256_and_si256(is_feed, _mm256_cmpeq_epi8(bytes_before, carriage_return)));
+      if constexpr (kToMark) marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(bytes, end_mark));
+    }
+    if (kToMark && _mm256_testz_si256(marks, marks) == 0) {
+      return batch + ByteCountLineEnds<kToMark>(data + batch, at - batch, data[batch - 1], counts);
+    }
+    counts.returns += WideSumOfCounters(returns);
+    counts.feeds += WideSumOfCounters(feeds);
+    counts.pairs += WideSumOfCounters(pairs);
+  }
+  return at + SixteenCountLineEnds<kToMark>(data + at, size - at, data[at - 1], counts);
+}
+
 // Asked once, at the first search.
 bool HasWideSearch() {
   static const bool has = ProcessorHasWideCompares();
   return has;
 }
 #endif
+
+// CountLineEnds and CountLineEndsToMark of the width `search`.
+template <bool kToMark>
+std::size_t CountLineEndsWith(LineSearch search, const char* data, std::size_t size, char before,
+                              LineEndCounts& counts) {
+  switch (search) {
+#if LUMBRIX_WIDE_SEARCH
+    case LineSearch::kThirtyTwo:
+      if (HasWideSearch()) return WideCountLineEnds<kToMark>(data, size, before, counts);
+      break;
+#endif
+#if defined(__SSE2__)
+    case LineSearch::kSixteen: return SixteenCountLineEnds<kToMark>(data, size, before, counts);
+#endif
+    default: break;
+  }
+  return ByteCountLineEnds<kToMark>(data, size, before, counts);
+}
 
 // The widest search, chosen at the first search.
 LineSearch Widest() {
@@ -384,10 +505,27 @@ const char* FindLineStop(LineSearch search, const char* at, const char* end) {
   return ByteFindLineStop(at, end);
 }
 
+void CountLineEnds(LineSearch search, const char* data, std::size_t size, char before, LineEndCounts& counts) {
+  CountLineEndsWith<false>(search, data, size, before, counts);
+}
+
+std::size_t CountLineEndsToMark(LineSearch search, const char* data, std::size_t size, char before,
+                                LineEndCounts& counts) {
+  return CountLineEndsWith<true>(search, data, size, before, counts);
+}
+
 std::size_t SkipPlainLines(std::string_view data, std::size_t most, std::size_t& lines) {
   return SkipPlainLines(Widest(), data, most, lines);
 }
 
 const char* FindLineStop(const char* at, const char* end) { return FindLineStop(Widest(), at, end); }
+
+void CountLineEnds(const char* data, std::size_t size, char before, LineEndCounts& counts) {
+  CountLineEnds(Widest(), data, size, before, counts);
+}
+
+std::size_t CountLineEndsToMark(const char* data, std::size_t size, char before, LineEndCounts& counts) {
+  return CountLineEndsToMark(Widest(), data, size, before, counts);
+}
 
 }  // namespace lumbrix
