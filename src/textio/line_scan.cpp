@@ -289,32 +289,37 @@ std::size_t SumOfCounters(__m128i counters) {
   return static_cast<std::size_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
 }
 
-// ByteCountLineEnds 16 bytes a step: each compare gives a byte of all ones
-// per match, which a subtraction counts in a byte counter; the counters are
-// summed every kCountSteps steps. Each step compares its bytes with the ones
-// a byte back too, for the pairs, so the first byte, whose byte before is
-// not in memory, is counted alone.
+// ByteCountLineEnds 16 bytes a step, two steps a turn: each compare gives a
+// byte of all ones per match, which a subtraction counts in a byte counter;
+// the counters are summed every kCountSteps steps. Each step compares its
+// bytes with the ones a byte back too, for the pairs, so the first byte,
+// whose byte before is not in memory, is counted alone.
 template <bool kToMark>
 std::size_t SixteenCountLineEnds(const char* data, std::size_t size, char before, LineEndCounts& counts) {
   if (size == 0 || ByteCountLineEnds<kToMark>(data, 1, before, counts) == 0) return 0;
   const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
   const __m128i line_feed = _mm_set1_epi8(static_cast<char>(kLineFeed));
   const __m128i end_mark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
+  __m128i returns = _mm_setzero_si128();
+  __m128i feeds = returns;
+  __m128i pairs = returns;
+  __m128i marks = returns;
+  auto step = [&](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i bytes_before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+    const __m128i is_feed = _mm_cmpeq_epi8(bytes, line_feed);
+    returns = _mm_sub_epi8(returns, _mm_cmpeq_epi8(bytes, carriage_return));
+    feeds = _mm_sub_epi8(feeds, is_feed);
+    pairs = _mm_sub_epi8(pairs, _mm_and_si128(is_feed, _mm_cmpeq_epi8(bytes_before, carriage_return)));
+    if constexpr (kToMark) marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, end_mark));
+  };
   std::size_t at = 1;
-  while (size - at >= 16) {
+  while (size - at >= 32) {
     const std::size_t batch = at;
-    __m128i returns = _mm_setzero_si128();
-    __m128i feeds = _mm_setzero_si128();
-    __m128i pairs = _mm_setzero_si128();
-    __m128i marks = _mm_setzero_si128();
-    for (std::size_t step = 0; step < kCountSteps && size - at >= 16; ++step, at += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-      const __m128i bytes_before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
-      const __m128i is_feed = _mm_cmpeq_epi8(bytes, line_feed);
-      returns = _mm_sub_epi8(returns, _mm_cmpeq_epi8(bytes, carriage_return));
-      feeds = _mm_sub_epi8(feeds, is_feed);
-      pairs = _mm_sub_epi8(pairs, _mm_and_si128(is_feed, _mm_cmpeq_epi8(bytes_before, carriage_return)));
-      if constexpr (kToMark) marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, end_mark));
+    returns = feeds = pairs = marks = _mm_setzero_si128();
+    for (std::size_t turn = 0; turn < kCountSteps / 2 && size - at >= 32; ++turn, at += 32) {
+      step(data + at);
+      step(data + at + 16);
     }
     // A batch that holds the mark is counted again, up to it, a byte at a time.
     if (kToMark && _mm_movemask_epi8(marks) != 0) {
