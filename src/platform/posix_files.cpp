@@ -79,6 +79,7 @@ class PosixFileHandle : public FileHandle {
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, size);
+      at_start_ = false;
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR) throw Fail(errno, "read", false);
     }
@@ -92,14 +93,18 @@ class PosixFileHandle : public FileHandle {
   // Written over from the start and cut after the new bytes, rather than cut
   // to nothing first: a file system that guards against a file replaced by
   // cutting it (ext4) writes such a file out to the disk as it is closed,
-  // which costs more than all the rest of a run over a short listing. A
-  // failing write still cuts after what it took.
+  // which costs more than all the rest of a run over a short listing. Only
+  // a file that is still longer than the new bytes is cut: a cut changes the
+  // file even when it leaves the length as it was, at several times the
+  // cost of a look at the length. A failing write still cuts after what it
+  // took.
   void Rewrite(const char* buffer, std::size_t size) override {
     if (!regular_) {
       Write(buffer, size);
       return;
     }
-    if (::lseek(fd_, 0, SEEK_SET) != 0) throw Fail(errno, "seek", false);
+    // A handle that has read, written and sought nothing stands at the start.
+    if (!at_start_ && ::lseek(fd_, 0, SEEK_SET) != 0) throw Fail(errno, "seek", false);
     std::size_t written = 0;
     try {
       WriteCounting(buffer, size, written);
@@ -107,6 +112,8 @@ class PosixFileHandle : public FileHandle {
       (void)::ftruncate(fd_, static_cast<off_t>(written));
       throw;
     }
+    struct stat info;
+    if (::fstat(fd_, &info) == 0 && info.st_size <= static_cast<off_t>(size)) return;
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) throw Fail(errno, "truncate", true);
   }
 
@@ -115,6 +122,7 @@ class PosixFileHandle : public FileHandle {
     if (!regular_) return;
     if (::ftruncate(fd_, 0) != 0) throw Fail(errno, "truncate", true);
     if (::lseek(fd_, 0, SEEK_SET) != 0) throw Fail(errno, "seek", false);
+    at_start_ = true;
   }
 
   bool IsCharacterDevice() const override { return character_device_; }
@@ -140,6 +148,7 @@ class PosixFileHandle : public FileHandle {
   }
 
   void Seek(std::uint64_t offset) override {
+    at_start_ = false;
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw Fail(errno, "seek", false);
   }
 
@@ -147,6 +156,7 @@ class PosixFileHandle : public FileHandle {
   // Writes all `size` bytes, counting in `written` those the file took.
   void WriteCounting(const char* buffer, std::size_t size, std::size_t& written) {
     while (written < size) {
+      at_start_ = false;
       const ssize_t put = ::write(fd_, buffer + written, size - written);
       if (put < 0 && errno == EINTR) continue;
       // A medium that takes nothing more is full, even when it does not say so.
@@ -167,7 +177,16 @@ class PosixFileHandle : public FileHandle {
   bool regular_;
   bool character_device_;
   std::string identity_;
+  bool at_start_ = true;  // the position is still the one the open gave: the start
 };
+
+int OpenRetrying(const std::string& host_path, int flags) {
+  int fd;
+  do {
+    fd = ::open(host_path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -186,11 +205,16 @@ class PosixFileSystem : public FileSystem {
   static std::unique_ptr<FileHandle> Open(const std::string& path, int flags, const char* doing) {
     // The host would silently cut the name at a zero byte and open another file.
     if (path.find('\0') != std::string::npos) throw FileError(EILSEQ, {}, doing, path);
-    const std::string host_path = MapDosPath(path);
-    int fd;
-    do {
-      fd = ::open(host_path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    // Nearly every path names its file exactly as written: an open of that,
+    // which creates nothing, spares a look-up of each name on the way. Only
+    // when it fails are the names matched ignoring case, and the open made as
+    // asked, with its own failure.
+    std::string host_path = HostPathAsWritten(path);
+    int fd = OpenRetrying(host_path, flags & ~O_CREAT);
+    if (fd < 0) {
+      host_path = MapDosPath(path);
+      fd = OpenRetrying(host_path, flags);
+    }
     if (fd < 0) {
       const int error_number = errno;
       const bool parent_exists = error_number != ENOENT || ParentDirectoryExists(host_path);

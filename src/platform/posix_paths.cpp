@@ -68,6 +68,15 @@ DosPath SplitDosPath(std::string_view path) {
   return split;
 }
 
+std::string HostPathAsWritten(std::string_view path, const std::string& base) {
+  const DosPath split = SplitDosPath(path);
+  std::string current = split.absolute ? std::string{"/"} : base;
+  if (split.components.empty()) return current.empty() ? std::string{"."} : current;
+  for (const std::string& name : split.components) current = Join(current, name);
+  if (split.trailing_separator) current += '/';
+  return current;
+}
+
 std::string MapDosPath(std::string_view path, const std::string& base) {
   return MapDosPathNoting(path, base).host_path;
 }

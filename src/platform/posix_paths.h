@@ -28,6 +28,10 @@ DosPath SplitDosPath(std::string_view path);
 // the program gave it.
 std::string MapDosPath(std::string_view path, const std::string& base = {});
 
+// The host path that MapDosPath gives when every component exists exactly
+// as written, found without looking at the disk.
+std::string HostPathAsWritten(std::string_view path, const std::string& base = {});
+
 // MapDosPath's result together with where the match stopped: the first
 // component, as written, that matched no name (empty when all did) and the
 // host directory in which it was looked for.

@@ -114,6 +114,19 @@ TEST_F(PosixFiles, OpenForWriteCreatesAMissingFileAsWrittenInTheMatchingDirector
   EXPECT_NE(info.st_mode & S_IWUSR, 0u) << "created writable, not read-only";
 }
 
+// A name that exists as written is opened as written; one that exists only
+// in another case is that file, also for writing, which creates no second one.
+TEST_F(PosixFiles, OpensTheNameAsWrittenFirstAndElseTheOneMatchingIgnoringCase) {
+  Put("BBS/AREA3.LST", "upper");
+  Put("BBS/area3.lst", "lower");
+  Put("BBS/SPOT.TXT", "old");
+  EXPECT_EQ(ReadAll(*files_->OpenForRead(Dos("BBS/area3.lst")), 64), "lower");
+  EXPECT_EQ(ReadAll(*files_->OpenForRead(Dos("BBS/Area3.Lst")), 64), "upper") << "the first in byte order";
+  files_->OpenForWrite(Dos("BBS/spot.txt"))->Rewrite("new", 3);
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), "new");
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/BBS/spot.txt")) << "no file made in the case as written";
+}
+
 TEST_F(PosixFiles, IdentityIsEqualExactlyForTheSameFile) {
   Put("BBS/AREA3.LST", "a");
   Put("BBS/OTHER.LST", "b");
@@ -218,12 +231,20 @@ TEST_F(PosixFiles, ASeekMovesTheNextRead) {
 // Rewrite leaves exactly the new bytes, shorter or longer than the old
 // content, and on a full medium exactly what the medium took.
 TEST_F(PosixFiles, ARewriteLeavesOnlyTheNewBytes) {
-  for (const std::string& old : {std::string(5000, 'o'), std::string("o")}) {
+  for (const std::string& old : {std::string(5000, 'o'), std::string("o"), std::string(12, 'o'), std::string()}) {
     Put("BBS/SPOT.TXT", old);
     auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
     out->Rewrite("new bulletin", 12);
     out->Write(" and more", 9);
     EXPECT_EQ(Get("BBS/SPOT.TXT"), "new bulletin and more") << old.size() << " bytes before";
+  }
+  {
+    // Written through the handle before: the rewrite still starts at the start.
+    Put("BBS/SPOT.TXT", std::string(5000, 'o'));
+    auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+    out->Write("abc", 3);
+    out->Rewrite("xy", 2);
+    EXPECT_EQ(Get("BBS/SPOT.TXT"), "xy");
   }
   Put("BBS/SPOT.TXT", std::string(5000, 'o'));
   auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
