@@ -1,6 +1,7 @@
 #include "textio/number_text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int kExpansionDigits = 16;  // digits read from the value
 constexpr int kKeptDigits = 7;        // digits a printed number shows
+constexpr double kWholeBelow = 1e7;   // whole numbers below this have at most kKeptDigits
 
 // The significant digits d1..dn (no trailing zeros) and the power of ten of
 // the last one, so that the value is d1..dn x 10^exponent.
@@ -98,7 +100,15 @@ std::string NumberText(float value) {
   if (std::isinf(value)) return text + "INF";
 
   // Widening to double is exact, so the expansion is the float's own.
-  Digits d = SignificantDigits(std::fabs(static_cast<double>(value)));
+  const double magnitude = std::fabs(static_cast<double>(value));
+  // A whole number of at most 7 digits shows exactly its digits, which the
+  // run's counts, line numbers and directories nearly always are: it needs
+  // no expansion by printf, whose floating-point code is most of the cost
+  // of printing a number.
+  if (magnitude < kWholeBelow && static_cast<double>(static_cast<std::uint32_t>(magnitude)) == magnitude) {
+    return text + std::to_string(static_cast<std::uint32_t>(magnitude));
+  }
+  Digits d = SignificantDigits(magnitude);
   int n = static_cast<int>(d.digits.size());
   bool fixed = std::abs(d.exponent) <= kKeptDigits && n + d.exponent <= kKeptDigits;
   text += fixed ? FixedForm(d) : ExponentForm(d);

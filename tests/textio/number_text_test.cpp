@@ -31,7 +31,10 @@ TEST(NumberText, WholeNumbersAndSigns) {
       {-1.0f, "-1"},
       {1234567.0f, " 1234567"},
       {1000000.0f, " 1000000"},
+      {8388608.0f, " 8388608"},  // 2^23: from here on every float is whole
+      {9999998.0f, " 9999998"},
       {-16777216.0f, "-1.677722E+07"},
+      {8388607.5f, " 8388608"},  // the largest float with a fraction rounds to a whole number
   });
 }
 
