@@ -1,5 +1,6 @@
 // The one real host of the process, put together on first use.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,10 +16,20 @@ namespace {
 // started without. Otherwise the next file opened takes that number: with
 // standard output closed, the screen's text would be written into the
 // bulletin file. open() gives the lowest free number, so going in order
-// fills exactly the gaps.
+// fills exactly the gaps. One poll looks at all three (it marks a number
+// that is not open with POLLNVAL); should it fail, each is asked alone.
 void OpenMissingStandardDescriptors() {
+  pollfd standard[] = {{.fd = STDIN_FILENO, .events = 0, .revents = 0},
+                       {.fd = STDOUT_FILENO, .events = 0, .revents = 0},
+                       {.fd = STDERR_FILENO, .events = 0, .revents = 0}};
+  int polled;
+  do {
+    polled = ::poll(standard, 3, 0);
+  } while (polled < 0 && errno == EINTR);
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const bool missing = polled >= 0 ? (standard[fd].revents & POLLNVAL) != 0
+                                     : ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+    if (!missing) continue;
     int opened;
     do {
       opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
