@@ -49,21 +49,35 @@ struct ReadPoint {
   bool operator==(const ReadPoint&) const = default;
 };
 
-// A channel's buffer, starting at a memory page: the host copies a file's
-// blocks into such a place faster than into one a few bytes off.
+// A channel's buffer. One that holds a page or more starts at a memory
+// page: the host copies a file's blocks into such a place faster than into
+// one a few bytes off. A smaller one (an output channel's) shares the pages
+// of other small allocations rather than taking a fresh page of its own.
 class PageBuffer {
  public:
   static constexpr std::size_t kAlignment = 4096;
   PageBuffer() = default;
-  explicit PageBuffer(std::size_t size) : bytes_(new (std::align_val_t{kAlignment}) char[size]), size_(size) {}
+  explicit PageBuffer(std::size_t size) : bytes_(Allocate(size), Delete(size >= kAlignment)), size_(size) {}
 
   char* data() { return bytes_.get(); }
   std::size_t size() const { return size_; }
   char& operator[](std::size_t at) { return bytes_[at]; }
 
  private:
+  static char* Allocate(std::size_t size) {
+    return size >= kAlignment ? new (std::align_val_t{kAlignment}) char[size] : new char[size];
+  }
   struct Delete {
-    void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{kAlignment}); }
+    constexpr Delete() noexcept : page_aligned(false) {}
+    constexpr explicit Delete(bool aligned) noexcept : page_aligned(aligned) {}
+    bool page_aligned;
+    void operator()(char* bytes) const {
+      if (page_aligned) {
+        ::operator delete[](bytes, std::align_val_t{kAlignment});
+      } else {
+        delete[] bytes;
+      }
+    }
   };
   std::unique_ptr<char[], Delete> bytes_;
   std::size_t size_ = 0;
