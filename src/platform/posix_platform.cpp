@@ -27,8 +27,8 @@ void OpenMissingStandardDescriptors() {
     polled = ::poll(standard, 3, 0);
   } while (polled < 0 && errno == EINTR);
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    const bool missing = polled >= 0 ? (standard[fd].revents & POLLNVAL) != 0
-                                     : ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+    const bool missing =
+        polled >= 0 ? (standard[fd].revents & POLLNVAL) != 0 : ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
     if (!missing) continue;
     int opened;
     do {

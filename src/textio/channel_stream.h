@@ -65,7 +65,8 @@ class PageBuffer {
 
  private:
   static char* Allocate(std::size_t size) {
-    return size >= kAlignment ? new (std::align_val_t{kAlignment}) char[size] : new char[size];
+    if (size < kAlignment) return new char[size];
+    return new (std::align_val_t{kAlignment}) char[size];
   }
   struct Delete {
     constexpr Delete() noexcept : page_aligned(false) {}
