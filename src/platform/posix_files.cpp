@@ -55,10 +55,10 @@ std::string IdentityOf(const struct stat& info) {
   return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
-int OpenRetrying(const char* host_path) {
+int OpenRetrying(const char* host_path, int flags) {
   int fd;
   do {
-    fd = ::open(host_path, O_RDONLY | O_CLOEXEC);
+    fd = ::open(host_path, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -136,8 +136,8 @@ class PosixFileHandle : public FileHandle {
   // elsewhere by the path, taken only when it still leads to the same file.
   std::unique_ptr<FileHandle> OpenAgain() const override {
     if (!regular_) return nullptr;
-    int fd = OpenRetrying(("/proc/self/fd/" + std::to_string(fd_)).c_str());
-    if (fd < 0) fd = OpenRetrying(host_path_.c_str());
+    int fd = OpenRetrying(("/proc/self/fd/" + std::to_string(fd_)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fd = OpenRetrying(host_path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat info;
     if (::fstat(fd, &info) != 0 || IdentityOf(info) != identity_) {
@@ -180,14 +180,6 @@ class PosixFileHandle : public FileHandle {
   bool at_start_ = true;  // the position is still the one the open gave: the start
 };
 
-int OpenRetrying(const std::string& host_path, int flags) {
-  int fd;
-  do {
-    fd = ::open(host_path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<FileHandle> OpenForRead(const std::string& path) override {
@@ -210,10 +202,10 @@ class PosixFileSystem : public FileSystem {
     // when it fails are the names matched ignoring case, and the open made as
     // asked, with its own failure.
     std::string host_path = HostPathAsWritten(path);
-    int fd = OpenRetrying(host_path, flags & ~O_CREAT);
+    int fd = OpenRetrying(host_path.c_str(), flags & ~O_CREAT);
     if (fd < 0) {
       host_path = MapDosPath(path);
-      fd = OpenRetrying(host_path, flags);
+      fd = OpenRetrying(host_path.c_str(), flags);
     }
     if (fd < 0) {
       const int error_number = errno;
