@@ -6,30 +6,43 @@
 # ratios, and the peak memory of each run; at the end a table of the ratios
 # to `wc -l` and the peak memory from a one-line listing to the large one.
 #
-# usage: bench/compare.sh [-b LUMBRIX] [-r ROUNDS] [-s SMALL_ROUNDS] [SCRATCH_DIR]
+# usage: bench/compare.sh [-b LUMBRIX] [-r ROUNDS] [-s SMALL_ROUNDS] [-t TIMER] [SCRATCH_DIR]
 #   -b  the binary to time (default: a Release build made in build/compare)
 #   -r  rounds on the large listing (default 7), -s on the small one (default 41)
+#   -t  how a run is timed: "spawn" (default), from the spawn of the process
+#       to its end, by bench/time_process.c; or "shell", from before the
+#       shell forks itself to run it until the shell has it back, which adds
+#       the shell's own fork to both sides of every ratio (earlier figures)
 #   SCRATCH_DIR  where the listings go (default /dev/shm when it has room for
 #                them, else $TMPDIR, else /tmp); they are kept for the next call
 #
 # lumbrix runs with standard input and output redirected and under a frozen
 # clock (Debian's libfaketime), so that it draws the same line every time.
 # `wc -l` and `shuf -n 1` run under the same preloaded library, so that its
-# start-up cost stands on both sides of every ratio.
+# start-up cost stands on both sides of every ratio. The binary is copied
+# into the scratch directory first, written in one piece as a package
+# installs it: a binary just written by the linker lies in the page cache in
+# many small pieces, and starts a little slower for it.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=""
 rounds=7
 small_rounds=41
-while getopts "b:r:s:" option; do
+timer=spawn
+while getopts "b:r:s:t:" option; do
   case $option in
     b) binary=$OPTARG ;;
     r) rounds=$OPTARG ;;
     s) small_rounds=$OPTARG ;;
-    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
+    t) timer=$OPTARG ;;
+    *) sed -n '2,26p' "$0" >&2; exit 2 ;;
   esac
 done
+case $timer in
+  spawn | shell) ;;
+  *) echo "compare.sh: -t takes spawn or shell" >&2; exit 2 ;;
+esac
 shift $((OPTIND - 1))
 
 large_bytes=$((1024 * 1024 * 1024))
@@ -70,6 +83,13 @@ else
   scratch="${TMPDIR:-/tmp}/lumbrix-compare"
 fi
 mkdir -p "$scratch"
+
+# The binary, written anew in one piece (see above), and the timer.
+cat "$binary" >"$scratch/lumbrix.tmp" && chmod 755 "$scratch/lumbrix.tmp" && mv "$scratch/lumbrix.tmp" "$scratch/lumbrix"
+echo "lumbrix: $binary (timed as a copy in $scratch)"
+binary=$scratch/lumbrix
+time_process=$scratch/time_process
+cc -O2 -o "$time_process" "$root/bench/time_process.c"
 
 # Writes a listing of at least $2 bytes to $1: entry lines, each followed by
 # up to two continuation lines with the bar in column 32, CR LF line ends.
@@ -135,8 +155,18 @@ run_lumbrix() { frozen "$binary" </dev/null >/dev/null 2>&1; }
 run_wc() { frozen wc -l AREA.LST >/dev/null; }
 run_shuf() { frozen shuf -n 1 AREA.LST >/dev/null; }
 
-# Seconds, to the microsecond, that `$1` takes as a whole process.
+# The same commands, each timed by time_process, which runs it with standard
+# input and output on /dev/null.
+spawn_lumbrix() { frozen "$time_process" "$binary"; }
+spawn_wc() { frozen "$time_process" wc -l AREA.LST; }
+spawn_shuf() { frozen "$time_process" shuf -n 1 AREA.LST; }
+
+# Seconds that `$1` takes as a whole process.
 seconds_of() {
+  if [ "$timer" = spawn ]; then
+    "spawn_${1#run_}"
+    return
+  fi
   local start=$EPOCHREALTIME
   "$1"
   local end=$EPOCHREALTIME
@@ -220,7 +250,7 @@ peak_on() {
 prepare_area large "$large_bytes"
 prepare_area small "$small_bytes"
 prepare_area one 0
-echo "lumbrix: $binary"
+echo "timer: $timer"
 echo "machine: $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); listings in $scratch"
 : >"$scratch/summary"
 compare_on "1 GiB, the draw near the middle" large "$rounds" "$middle_time"
