@@ -23,6 +23,24 @@
 // then lines read on. One walk follows the index, the other reads from the
 // start; both must give the same ends, lines and failures, and every read
 // the first makes after a jump must be one the second made at that offset.
+//
+// Then the count in two halves, on the rest repeated to 400 to 600 KiB (a
+// hash of the input picks the size), long enough that a count with a small
+// plan reads 256 KiB alone and then sets a second half going from a line
+// start half way through the rest; its helper runs inline, so a change can
+// come at an exact moment. The last byte of the input says when the change
+// of byte 0 (the same kinds as above) comes and where it lands: its low two
+// bits 1 before the second half is counted, 2 after it (both before the
+// first half reads on), 0 or 3 between the count and the walk; bits 2 to 6
+// the 32nd of the file where the byte is changed or the file cut (a hash
+// of the input where within it); bit 7 puts a line of 32,759 to 32,774
+// bytes, around the limit, somewhere in the file (a hash says where). A
+// count in one pass on a second host meets the same change before its
+// first read past the bytes the count in halves had read when the change
+// came (after the count, if it never reads there). Both must give the same
+// number or the same failure and leave their channels where the next line
+// read gives the same; then the walk through the merged index must equal
+// the walk from the start, as above.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -40,6 +58,7 @@
 #include "textio/channels.h"
 #include "textio/line_index.h"
 #include "textio/run_error.h"
+#include "textio/split_plan.h"
 
 namespace lumbrix::fuzz {
 namespace {
@@ -424,6 +443,47 @@ std::vector<std::pair<std::uint64_t, std::string>> Reads(const testing::MemoryFi
   return reads;
 }
 
+// The skip before each candidate line: near the count's lines, at times
+// beyond them, at times all.
+std::size_t SkipFor(std::size_t lines, std::uint64_t hash) {
+  if ((hash & 0x1F) == 0) return std::numeric_limits<std::size_t>::max();
+  return lines == 0 ? hash % 64 : (hash >> 8) % (lines + 2);
+}
+
+// Walks the file on a host that follows `index` and on one that reads from
+// the start, both with the file as it stands now: the same trace, and every
+// read the first makes after a jump is one the second made at that offset.
+// Gives whether the first jumped.
+bool CheckWalks(ChannelTable& indexed, const testing::MemoryFileSystem& indexed_files, ChannelTable& plain,
+                const testing::MemoryFileSystem& plain_files, LineIndex index, std::size_t skip) {
+  const std::size_t indexed_from = indexed_files.log.size();
+  const std::size_t plain_from = plain_files.log.size();
+  indexed.OpenChannel(kPath, kWalkChannel, ChannelMode::kInput);
+  indexed.FollowIndex(kWalkChannel, std::move(index));
+  plain.OpenChannel(kPath, kWalkChannel, ChannelMode::kInput);
+  const std::string indexed_walk = Walk(indexed, skip);
+  const std::string plain_walk = Walk(plain, skip);
+  indexed.CloseChannel(kWalkChannel);
+  plain.CloseChannel(kWalkChannel);
+  Require(indexed_walk == plain_walk, "the walk through the index differs from the walk from the start");
+
+  // After a jump, the same blocks as reading from the start would read.
+  std::map<std::uint64_t, std::string> plain_reads;
+  for (const auto& [offset, got] : Reads(plain_files, plain_from)) plain_reads[offset] = got;
+  bool jumped = false;
+  for (const auto& [offset, got] : Reads(indexed_files, indexed_from)) {
+    if (got == "seek") {
+      jumped = true;
+      continue;
+    }
+    if (!jumped) continue;
+    auto same = plain_reads.find(offset);
+    Require(same != plain_reads.end() && same->second == got,
+            "a read after the jump differs from reading from the start");
+  }
+  return jumped;
+}
+
 void CheckIndexedWalk(const std::string& file, const Edit& edit, std::uint64_t hash) {
   // One host with the index, one without, with the same history of the file.
   testing::MemoryFileSystem indexed_files;
@@ -446,33 +506,96 @@ void CheckIndexedWalk(const std::string& file, const Edit& edit, std::uint64_t h
   AfterCount(indexed_files, file, edit);
   AfterCount(plain_files, file, edit);
 
-  // Skips near the count's lines, at times beyond them, at times all.
-  std::size_t skip = lines == 0 ? hash % 64 : (hash >> 8) % (lines + 2);
-  if ((hash & 0x1F) == 0) skip = std::numeric_limits<std::size_t>::max();
-  const std::size_t indexed_from = indexed_files.log.size();
-  indexed.OpenChannel(kPath, kWalkChannel, ChannelMode::kInput);
-  indexed.FollowIndex(kWalkChannel, std::move(index));
-  plain.OpenChannel(kPath, kWalkChannel, ChannelMode::kInput);
-  const std::string indexed_walk = Walk(indexed, skip);
-  const std::string plain_walk = Walk(plain, skip);
-  Require(indexed_walk == plain_walk, "the walk through the index differs from the walk from the start");
-
-  // After a jump, the same blocks as reading from the start would read.
-  std::map<std::uint64_t, std::string> plain_reads;
-  for (const auto& [offset, got] : Reads(plain_files, 0)) plain_reads[offset] = got;
-  bool jumped = false;
-  for (const auto& [offset, got] : Reads(indexed_files, indexed_from)) {
-    if (got == "seek") {
-      jumped = true;
-      continue;
-    }
-    if (!jumped) continue;
-    auto same = plain_reads.find(offset);
-    Require(same != plain_reads.end() && same->second == got,
-            "a read after the jump differs from reading from the start");
-  }
+  const bool jumped = CheckWalks(indexed, indexed_files, plain, plain_files, std::move(index), SkipFor(lines, hash));
   Require(!jumped || (counted && edit.change == Change::kNone),
           "the walk jumped after a failed count or on a file that changed after it");
+}
+
+constexpr std::size_t kSplitFileBytes = 400 * 1024;
+constexpr std::size_t kSplitFileSpread = 200 * 1024;
+// Small enough that every file of the check may be counted in halves: the
+// count reads 256 KiB alone, then needs half of this still to come.
+constexpr SplitPlan kSplitPlan{.fewest_bytes = 64 * 1024};
+
+// When the change comes in the check of the count in two halves.
+enum class Moment { kAfterCount, kBeforeSecondHalf, kAfterSecondHalf };
+
+// The rest repeated to the check's size, with a line around the limit
+// when `long_line` is set.
+std::string SplitFile(std::string_view body, std::uint64_t hash, bool long_line) {
+  std::string file;
+  const std::size_t size = kSplitFileBytes + hash % kSplitFileSpread;
+  while (file.size() < size) file.append(body);
+  file.resize(size);
+  if (long_line) {
+    const std::size_t length = kMaxReadValue - 7 + ((hash >> 32) & 15u);
+    const std::size_t at = (hash >> 36) % (size - length - 2);
+    file.replace(at, length + 2, "\r" + std::string(length, 'x') + "\r");
+  }
+  return file;
+}
+
+// The bytes that reads on `files` gave from log entry `from` on, up to the
+// first second handle opened on the file: what the count had read when it
+// set its second half going.
+std::uint64_t ReadBeforeSecondHandle(const testing::MemoryFileSystem& files, std::size_t from) {
+  std::uint64_t bytes = 0;
+  const std::string read = "read " + kPath + " ";
+  for (std::size_t i = from; i < files.log.size() && files.log[i] != "open-again " + kPath; ++i) {
+    if (files.log[i].starts_with(read)) bytes += std::stoull(files.log[i].substr(read.size()));
+  }
+  return bytes;
+}
+
+// Counts the file on channel 2 of `channels` with `index`; gives the count
+// or its failure, then what a line read on the same channel gives.
+std::string CountThenReadOn(ChannelTable& channels, LineIndex& index) {
+  channels.OpenChannel(kPath, kCountingChannel, ChannelMode::kInput);
+  std::string outcome = Outcome([&] { return std::to_string(channels.CountLines(kCountingChannel, index)); });
+  outcome += "|" + LineOrError(channels, kCountingChannel);
+  channels.CloseChannel(kCountingChannel);
+  return outcome;
+}
+
+void CheckSplitCount(const std::string& file, const Edit& edit, Moment moment, std::uint64_t hash) {
+  testing::MemoryFileSystem split_files;
+  testing::MemoryFileSystem plain_files;
+  BeforeCount(split_files, file, edit);
+  BeforeCount(plain_files, file, edit);
+
+  // The count in halves, the change made by its helper when the moment says so.
+  testing::InlineHelpers helpers;
+  std::optional<std::uint64_t> changed_at;
+  const std::size_t count_from = split_files.log.size();
+  auto change = [&] {
+    changed_at = ReadBeforeSecondHandle(split_files, count_from);
+    AfterCount(split_files, file, edit);
+  };
+  if (moment == Moment::kBeforeSecondHalf) helpers.before = change;
+  if (moment == Moment::kAfterSecondHalf) helpers.after = change;
+  ChannelTable split(split_files, &helpers, kSplitPlan);
+  LineIndex index;
+  const std::string split_count = CountThenReadOn(split, index);
+  if (!changed_at) AfterCount(split_files, file, edit);
+
+  // The count in one pass, the change made at the same point of its reading.
+  bool plain_changed = false;
+  plain_files.before_read = [&](const std::string&, std::uint64_t offset) {
+    if (!changed_at || plain_changed || offset < *changed_at) return;
+    plain_changed = true;
+    AfterCount(plain_files, file, edit);
+  };
+  ChannelTable plain(plain_files);
+  LineIndex unused;
+  const std::string plain_count = CountThenReadOn(plain, unused);
+  plain_files.before_read = nullptr;
+  if (!plain_changed) AfterCount(plain_files, file, edit);
+  Require(split_count == plain_count, "the count in two halves differs from the count in one pass");
+
+  const std::size_t lines = split_count.starts_with("!") ? 0 : std::stoull(split_count);
+  const bool jumped = CheckWalks(split, split_files, plain, plain_files, std::move(index), SkipFor(lines, hash));
+  Require(!jumped || (!split_count.starts_with("!") && edit.change == Change::kNone),
+          "the walk jumped after a failed count in halves or on a file that changed");
 }
 
 }  // namespace
@@ -484,7 +607,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unsigned bits = static_cast<unsigned>(data[0]) | static_cast<unsigned>(data[1]) << 8;
   std::vector<Read> script;
   for (int i = 0; i < 8; ++i) script.push_back(static_cast<Read>((bits >> (2 * i)) & 3u));
-  std::string file = MakeFile(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3), data[2]);
+  const std::string_view body(reinterpret_cast<const char*>(data) + 3, size - 3);
+  std::string file = MakeFile(body, data[2]);
   ScriptRun run(file, std::move(script));
   run.Run();
   CheckCount(file);
@@ -502,5 +626,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   indexed_file.empty() ? 0 : static_cast<std::size_t>(hash % indexed_file.size()),
                   kBytes[(hash >> 40) & 7u]};
   CheckIndexedWalk(indexed_file, edit, hash);
+
+  if (file.empty()) return 0;
+  const std::uint8_t last = data[size - 1];
+  const std::string split_file = SplitFile(body, hash, (last & 0x80u) != 0);
+  const std::size_t slice = split_file.size() / 32;
+  const Edit split_edit{edit.change, ((last >> 2) & 31u) * slice + static_cast<std::size_t>((hash >> 16) % slice),
+                        edit.byte};
+  const Moment moment = (last & 3u) == 1   ? Moment::kBeforeSecondHalf
+                        : (last & 3u) == 2 ? Moment::kAfterSecondHalf
+                                           : Moment::kAfterCount;
+  CheckSplitCount(split_file, split_edit, moment, hash);
   return 0;
 }

@@ -13,6 +13,7 @@ class MemoryFileHandle : public FileHandle {
   }
 
   std::size_t Read(char* buffer, std::size_t size) override {
+    if (fs_.before_read) fs_.before_read(path_, position_);
     if (auto it = fs_.read_faults_.find(path_); it != fs_.read_faults_.end()) {
       throw PlatformError(it->second, "read " + path_);
     }

@@ -99,6 +99,11 @@ class MemoryFileSystem : public FileSystem {
   // Whether a handle on a regular file gives a second one (OpenAgain).
   bool open_again = true;
 
+  // When set, runs before every read of any handle, with the path and the
+  // offset the read starts at, so that a test can change a file at an exact
+  // point of a reading (the read then gives what the path holds afterwards).
+  std::function<void(const std::string& path, std::uint64_t offset)> before_read;
+
   // Handles currently open.
   int open_handles() const { return open_handles_; }
 
