@@ -35,31 +35,6 @@ make_listing() {
   }'
 }
 
-# The entry lines that reading listing $1 from its start gives for a drawn
-# line of $2 (skip offset 0): the candidate, its continuation lines with
-# the bar turned into a blank, and the credit; "FAILS" where a read would
-# meet the end. Plain CR LF listings only.
-sequential_entry() {
-  awk -v picked="$2" -v credit="$CREDIT_LINE" 'BEGIN { RS = "\r\n" } { line[NR] = $0 } END {
-    at = 0
-    for (;;) {
-      if (at >= NR) exit
-      at += picked
-      if (at >= NR) { print "FAILS"; exit }
-      candidate = line[++at]
-      if (substr(candidate, 1, 1) != " ") break
-    }
-    printf "%s\r\n", candidate
-    for (;;) {
-      if (at >= NR) { print "FAILS"; exit }
-      next_line = line[++at]
-      if (length(next_line) < 32 || substr(next_line, 32, 1) != "|") break
-      printf "%s\r\n", substr(next_line, 1, 31) " " substr(next_line, 33)
-    }
-    printf "%s\r\n", credit
-  }' "$1"
-}
-
 # Makes lines 9, 10 and 11 of listing $1 one line, in place and at the
 # same size: their line ends turned into blanks.
 join_three_lines() {
@@ -68,16 +43,6 @@ join_three_lines() {
   end10=$(head -n 10 "$1" | wc -c)
   printf '  ' | dd of="$1" bs=1 seek=$((end9 - 2)) conv=notrunc status=none
   printf '  ' | dd of="$1" bs=1 seek=$((end10 - 2)) conv=notrunc status=none
-}
-
-# Waits (up to 30 s) until program $1 waits for a reader of the bulletin FIFO.
-wait_for_bulletin_open() {
-  local i
-  for i in $(seq 300); do
-    [ "$(cat "/proc/$1/wchan" 2>/dev/null)" = wait_for_partner ] && return 0
-    sleep 0.1
-  done
-  fail "the program never came to open the bulletin"
 }
 
 # Runs the program in directory $1 with SPOT.TXT a FIFO; once the count is

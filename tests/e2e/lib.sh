@@ -237,3 +237,40 @@ mount_tiny_tmpfs() {
   mount -t tmpfs -o "size=$2" lumbrix-e2e "$1" 2>/dev/null || return 1
   MOUNTS+=("$1")
 }
+
+# --- Helpers for the scripts on the listing's index ---------------------
+
+# The entry lines that reading listing $1 from its start gives for a drawn
+# line of $2 (skip offset 0): the candidate, its continuation lines with
+# the bar turned into a blank, and the credit; "FAILS" where a read would
+# meet the end. Plain CR LF listings only.
+sequential_entry() {
+  awk -v picked="$2" -v credit="$CREDIT_LINE" 'BEGIN { RS = "\r\n" } { line[NR] = $0 } END {
+    at = 0
+    for (;;) {
+      if (at >= NR) exit
+      at += picked
+      if (at >= NR) { print "FAILS"; exit }
+      candidate = line[++at]
+      if (substr(candidate, 1, 1) != " ") break
+    }
+    printf "%s\r\n", candidate
+    for (;;) {
+      if (at >= NR) { print "FAILS"; exit }
+      next_line = line[++at]
+      if (length(next_line) < 32 || substr(next_line, 32, 1) != "|") break
+      printf "%s\r\n", substr(next_line, 1, 31) " " substr(next_line, 33)
+    }
+    printf "%s\r\n", credit
+  }' "$1"
+}
+
+# Waits (up to 30 s) until program $1 waits for a reader of the bulletin FIFO.
+wait_for_bulletin_open() {
+  local i
+  for i in $(seq 300); do
+    [ "$(cat "/proc/$1/wchan" 2>/dev/null)" = wait_for_partner ] && return 0
+    sleep 0.1
+  done
+  fail "the program never came to open the bulletin"
+}

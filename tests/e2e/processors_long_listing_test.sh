@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# A long listing on every processor the process may use, and on one. A
+# settled listing of 8 MiB or more is counted in two halves at once, the
+# second on a helper thread, when the process may run on two processors or
+# more; pinned to one (taskset) it starts no helper and counts in one pass.
+# Each run under the frozen clock must show byte for byte the same on
+# standard output and standard error and write the same bulletin, with the
+# same exit status, both ways. (On a machine that allows this process one processor only,
+# both runs count in one pass; they are still compared.)
+#
+# The listing: 12 MiB from the generator of bench/compare.sh (entry lines,
+# each with up to two continuation lines), 178,826 lines. Its second half
+# begins at line 91,271, after the first line end in the 64 KiB block at
+# byte 6,423,040. The times of day and the lines they draw:
+#   01:09:00.50   44,049  in the first half
+#   01:04:30.50   91,216  just before the second half begins
+#   21:12:00.50   91,293  just after it
+#   14:16:50.50  150,502  in the second half
+#   00:18:40.50  178,771  among the last lines
+#   17:28:00.50   64,716  the candidate is a continuation line: the walk
+#                         skips as far again, to line 129,434
+#   17:32:00.50   91,260  the same just before the middle, and the second
+#                         skip runs past the end: the failure's recovery
+# Then the listing changes between the count and the walk (the bulletin is
+# a FIFO, which the program opens right after the count and waits at until
+# the script reads it): lines 91,280 to 91,282, just after the second half
+# begins, made one line in place at the same size and touched back to the
+# old times. The draw at 14:16:50.50 then walks to another entry, the one
+# reading the changed listing from its start finds.
+source "$(dirname "$0")/lib.sh"
+
+# The listing of bench/compare.sh for a size of $2 bytes, written to $1:
+# MINSTD from a fixed seed, whose products stay exact in awk's doubles, so
+# every awk writes the same file.
+generate_listing() {
+  awk -v seed=1996 -v bytes="$2" '
+    function next_random(n) { state = (state * 48271) % 2147483647; return state % n }
+    function text(width,   t) {
+      t = words[next_random(nwords) + 1]
+      while (length(t) < width - 12) t = t " " words[next_random(nwords) + 1]
+      return t
+    }
+    BEGIN {
+      state = seed
+      nwords = split("archive board door mail offline reader viewer font editor " \
+        "calendar utility sysop netmail echo upload download menu script " \
+        "compression fast small registered shareware freeware players ships " \
+        "planets daily news bulletin drop files carrier time limits examples " \
+        "languages monochrome card scrolls pauses prints blocks regional list", words, " ")
+      split("ZIP ARJ LZH EXE TXT", extensions, " ")
+      printf "Files In The Spotlight Test Area\r\n"
+      printf "Filename      Size    Date     Description\r\n"
+      printf "%s\r\n", "------------------------------------------------------------------------------"
+      total = 0
+      while (total < bytes) {
+        name = ""
+        for (i = 0; i < 8; i++) name = name sprintf("%c", 65 + next_random(26))
+        line = sprintf("%-12s %7d  %02d-%02d-%02d  %s", name "." extensions[next_random(5) + 1],
+                       next_random(900000) + 100, next_random(12) + 1, next_random(28) + 1,
+                       90 + next_random(7), text(46))
+        printf "%s\r\n", line; total += length(line) + 2
+        for (more = next_random(3); more > 0; more--) {
+          line = sprintf("%31s|%s", "", text(44))
+          printf "%s\r\n", line; total += length(line) + 2
+        }
+      }
+    }' >"$1"
+}
+
+# The first processor this process may run on, to pin a run to.
+first_processor() { taskset -pc $$ | sed 's/.*: *//; s/[^0-9].*//'; }
+
+# Runs the program in $SCRATCH with the clock frozen at $1 o'clock on the
+# test's day, its words prefixed by $2 (a taskset line, or nothing), and
+# keeps its standard output and error, bulletin and exit status under the
+# name $3.
+run_at() {
+  local status=0
+  (eval exec $2 "$(frozen_clock_launch "" "1996-03-05 $1")" '"$LUMBRIX_BIN"' </dev/null >"$3.out" 2>"$3.err") ||
+    status=$?
+  echo "$status" >"$3.status"
+  mv SPOT.TXT "$3.bulletin" 2>/dev/null || : >"$3.bulletin"
+}
+
+# The drawn line that the run named $1 showed.
+drawn_line() { tr -d '\r' <"$1.out" | sed -n 's/^Skipping To Line Number : \([0-9]*\) $/\1/p'; }
+
+cd "$SCRATCH"
+generate_listing AREA.LST $((12 * 1024 * 1024))
+expect_eq "$(wc -l <AREA.LST)" 178826 "the generated listing's lines"
+write_config AREA.LST SPOT.TXT
+# Only a listing last changed more than a second ago is counted in halves.
+sleep 1.2
+
+pin="taskset -c $(first_processor)"
+[ "$(nproc)" -ge 2 ] || echo "note: one processor allowed, so no run counts in two halves"
+draws="01:09:00.50=44049 01:04:30.50=91216 21:12:00.50=91293 14:16:50.50=150502 00:18:40.50=178771
+  17:28:00.50=64716 17:32:00.50=91260"
+for draw in $draws; do
+  time=${draw%=*}
+  run_at "$time" "" all
+  run_at "$time" "$pin" one
+  expect_eq "$(drawn_line all)" "${draw#*=}" "$time: the drawn line"
+  expect_eq "$(cat all.status)" "$(cat one.status)" "$time: the exit status on all processors and on one"
+  cmp -s all.out one.out || fail "$time: standard output differs on all processors and on one"
+  cmp -s all.err one.err || fail "$time: standard error differs on all processors and on one"
+  cmp -s all.bulletin one.bulletin || fail "$time: the bulletin differs on all processors and on one"
+  case $time in
+    17:32:00.50) grep -qF "Whoops... Miscalculated" all.out || fail "$time: the walk did not fail" ;;
+    *) expect_eq "$(cat all.status)" 0 "$time: exit status" ;;
+  esac
+  mv all.bulletin "unchanged-$time.bulletin"
+done
+# The walk that skipped twice went on to the entry of line 129,435.
+sequential_entry AREA.LST 64716 >twice.expected
+cmp -s "unchanged-17:28:00.50.bulletin" <(printf '\r\n<< File In The Spotlight For 03-05-1996 Is In Directory : 7  >>\r\n\r\n'; cat twice.expected) ||
+  fail "17:28:00.50: the bulletin is not that of reading the listing from its start"
+
+# The change between the count and the walk, on all processors.
+cp AREA.LST changed.lst
+end1=$(head -n 91280 changed.lst | wc -c)
+end2=$(head -n 91281 changed.lst | wc -c)
+printf '  ' | dd of=changed.lst bs=1 seek=$((end1 - 2)) conv=notrunc status=none
+printf '  ' | dd of=changed.lst bs=1 seek=$((end2 - 2)) conv=notrunc status=none
+mkfifo SPOT.TXT
+(eval exec "$(frozen_clock_launch "" "1996-03-05 14:16:50.50")" '"$LUMBRIX_BIN"' </dev/null >changed.out 2>changed.err) &
+program=$!
+HELPER_PIDS+=("$program")
+wait_for_bulletin_open "$program"
+cp -p AREA.LST old.times
+dd if=changed.lst of=AREA.LST conv=notrunc status=none
+touch -r old.times AREA.LST
+timeout 60 cat SPOT.TXT >changed.bulletin &
+reader=$!
+status=0
+wait "$program" || status=$?
+expect_eq "$status" 0 "changed listing: exit status"
+wait "$reader" || fail "changed listing: the bulletin was not closed"
+expected=$(sequential_entry changed.lst 150502; echo .)
+expected=${expected%.}
+case "$expected" in *FAILS*) fail "the test's changed listing makes the walk fail" ;; esac
+expect_bytes changed.bulletin $'\r\n<< File In The Spotlight For 03-05-1996 Is In Directory : 7  >>\r\n\r\n'"$expected" \
+  "changed listing: bulletin"
+expect_tail changed.out "$expected" "changed listing: standard output"
+cmp -s changed.bulletin "unchanged-14:16:50.50.bulletin" && fail "changed listing: the change did not move the entry"
+echo PASS
