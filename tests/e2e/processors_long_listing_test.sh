@@ -28,44 +28,7 @@
 # old times. The draw at 14:16:50.50 then walks to another entry, the one
 # reading the changed listing from its start finds.
 source "$(dirname "$0")/lib.sh"
-
-# The listing of bench/compare.sh for a size of $2 bytes, written to $1:
-# MINSTD from a fixed seed, whose products stay exact in awk's doubles, so
-# every awk writes the same file.
-generate_listing() {
-  awk -v seed=1996 -v bytes="$2" '
-    function next_random(n) { state = (state * 48271) % 2147483647; return state % n }
-    function text(width,   t) {
-      t = words[next_random(nwords) + 1]
-      while (length(t) < width - 12) t = t " " words[next_random(nwords) + 1]
-      return t
-    }
-    BEGIN {
-      state = seed
-      nwords = split("archive board door mail offline reader viewer font editor " \
-        "calendar utility sysop netmail echo upload download menu script " \
-        "compression fast small registered shareware freeware players ships " \
-        "planets daily news bulletin drop files carrier time limits examples " \
-        "languages monochrome card scrolls pauses prints blocks regional list", words, " ")
-      split("ZIP ARJ LZH EXE TXT", extensions, " ")
-      printf "Files In The Spotlight Test Area\r\n"
-      printf "Filename      Size    Date     Description\r\n"
-      printf "%s\r\n", "------------------------------------------------------------------------------"
-      total = 0
-      while (total < bytes) {
-        name = ""
-        for (i = 0; i < 8; i++) name = name sprintf("%c", 65 + next_random(26))
-        line = sprintf("%-12s %7d  %02d-%02d-%02d  %s", name "." extensions[next_random(5) + 1],
-                       next_random(900000) + 100, next_random(12) + 1, next_random(28) + 1,
-                       90 + next_random(7), text(46))
-        printf "%s\r\n", line; total += length(line) + 2
-        for (more = next_random(3); more > 0; more--) {
-          line = sprintf("%31s|%s", "", text(44))
-          printf "%s\r\n", line; total += length(line) + 2
-        }
-      }
-    }' >"$1"
-}
+source "$LUMBRIX_SOURCE_DIR/scripts/lib/listing.sh"
 
 # The first processor this process may run on, to pin a run to.
 first_processor() { taskset -pc $$ | sed 's/.*: *//; s/[^0-9].*//'; }
@@ -86,7 +49,7 @@ run_at() {
 drawn_line() { tr -d '\r' <"$1.out" | sed -n 's/^Skipping To Line Number : \([0-9]*\) $/\1/p'; }
 
 cd "$SCRATCH"
-generate_listing AREA.LST $((12 * 1024 * 1024))
+generate_listing AREA.LST 1996 $((12 * 1024 * 1024))
 expect_eq "$(wc -l <AREA.LST)" 178826 "the generated listing's lines"
 write_config AREA.LST SPOT.TXT
 # Only a listing last changed more than a second ago is counted in halves.
