@@ -240,6 +240,12 @@ std::size_t ByteCountLineEnds(const char* data, std::size_t size, char before, L
 }
 
 #if defined(__SSE2__)
+// The sum of the byte counters of a count or a chunk.
+std::size_t SumOfCounters(__m128i counters) {
+  const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+
 // The carriage returns of a chunk, 16 bytes a step: a byte count in each
 // lane (at most 128 a lane), summed at the end.
 std::size_t SixteenChunkReturns(const char* chunk, const char* before) {
@@ -257,8 +263,7 @@ std::size_t SixteenChunkReturns(const char* chunk, const char* before) {
     odd = _mm_or_si128(odd, _mm_cmpeq_epi8(bytes, end_mark));
   }
   if (_mm_movemask_epi8(odd) != 0) return kOddChunk;
-  const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  return SumOfCounters(counts);
 }
 
 std::size_t SixteenSkipPlainLines(std::string_view data, std::size_t most, std::size_t& lines) {
@@ -281,12 +286,6 @@ const char* SixteenFindLineStop(const char* at, const char* end) {
     }
   }
   return ByteFindLineStop(at, end);
-}
-
-// The sum of the byte counters of a count.
-std::size_t SumOfCounters(__m128i counters) {
-  const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
 }
 
 // ByteCountLineEnds 16 bytes a step, two steps a turn: each compare gives a
@@ -351,6 +350,13 @@ __attribute__((target("avx2"), always_inline)) inline void WideChunkStep(const c
   odd = _mm256_or_si256(odd, _mm256_or_si256(odd_feeds, _mm256_cmpeq_epi8(bytes, end_mark)));
 }
 
+// The sum of the byte counters of a wide count or chunk.
+__attribute__((target("avx2"))) std::size_t WideSumOfCounters(__m256i counters) {
+  const __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
+  const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(halves) + _mm_extract_epi64(halves, 1));
+}
+
 // The carriage returns of a chunk, 64 bytes a step in two independent
 // halves, so that no step waits for the one before it. A byte count in each
 // lane (at most 32 a lane), summed at the end.
@@ -367,10 +373,8 @@ __attribute__((target("avx2"))) std::size_t WideChunkReturns(const char* chunk, 
   }
   const __m256i odd = _mm256_or_si256(odd_low, odd_high);
   if (_mm256_testz_si256(odd, odd) == 0) return kOddChunk;
-  const __m256i sums = _mm256_add_epi64(_mm256_sad_epu8(counts_low, _mm256_setzero_si256()),
-                                        _mm256_sad_epu8(counts_high, _mm256_setzero_si256()));
-  const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-  return static_cast<std::size_t>(_mm_cvtsi128_si64(halves) + _mm_extract_epi64(halves, 1));
+  // At most 32 a lane in each half: their sum stays within a byte.
+  return WideSumOfCounters(_mm256_add_epi8(counts_low, counts_high));
 }
 
 __attribute__((target("avx2,popcnt,bmi"), flatten)) std::size_t WideSkipPlainLines(std::string_view data,
@@ -394,12 +398,6 @@ __attribute__((target("avx2,bmi"))) const char* WideFindLineStop(const char* at,
     }
   }
   return SixteenFindLineStop(at, end);
-}
-
-__attribute__((target("avx2"))) std::size_t WideSumOfCounters(__m256i counters) {
-  const __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
-  const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-  return static_cast<std::size_t>(_mm_cvtsi128_si64(halves) + _mm_extract_epi64(halves, 1));
 }
 
 // SixteenCountLineEnds 32 bytes a step.
