@@ -101,6 +101,15 @@ class FileHandle {
     Write(buffer, size);
   }
 
+  // Ends the writing. A handle that writes a new file beside the one it
+  // replaces puts the new file in that one's place now, in one step; when a
+  // write through it has failed, it drops the new file instead and the old
+  // one stays as it was. A handle that writes the file itself has nothing
+  // to do. Throws PlatformError when the new file cannot be put in place
+  // (it is dropped then). Called once, after the last write; a handle
+  // destroyed without it drops its new file.
+  virtual void Commit() {}
+
   // True when the file is a character device rather than a disk file.
   virtual bool IsCharacterDevice() const = 0;
 
@@ -141,7 +150,10 @@ class FileSystem {
 
   // Opens a file for writing, creating it empty if it is missing. An existing
   // file keeps its content until the caller truncates it: the text layer
-  // cuts old content only when it first writes.
+  // cuts old content only when it first writes. A host may instead write a
+  // new file beside it and put that in its place at Commit(), so that the
+  // file is replaced whole or not at all; it then fails the open exactly as
+  // an open of the file itself would.
   virtual std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) = 0;
 
   // The host path that `path` maps to now, for messages; opens nothing.

@@ -1,6 +1,7 @@
 // Host files through file descriptors. Paths are mapped from the program's
 // DOS form first; every failure is raised as a PlatformError naming the path.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -12,6 +13,7 @@
 #include "platform/posix_errors.h"
 #include "platform/posix_factories.h"
 #include "platform/posix_paths.h"
+#include "platform/posix_replacement.h"
 
 namespace lumbrix::posix {
 namespace {
@@ -182,13 +184,66 @@ class PosixFileHandle : public FileHandle {
 
 class PosixFileSystem : public FileSystem {
  public:
+  // A write past the process's file-size limit fails as a full disk would,
+  // with EFBIG, instead of ending the process before it can say so.
+  PosixFileSystem() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+  }
+
   std::unique_ptr<FileHandle> OpenForRead(const std::string& path) override {
     return Open(path, O_RDONLY | O_CLOEXEC, "open for reading");
   }
 
-  // No O_TRUNC: the old content stays until the caller's Truncate().
+  // A regular file is replaced whole (posix_replacement.h): the file is
+  // first opened for writing as it is, so that the open fails exactly where
+  // writing the file would. Where no
+  // new file can be made beside it, or the file has further names that a
+  // replacement would part from it, it is written in place under a lock. A
+  // device is written directly. A FIFO is opened without waiting for a
+  // reader, and with none the open fails. No O_TRUNC anywhere: old content
+  // stays until the caller's Truncate().
   std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) override {
-    return Open(path, O_WRONLY | O_CREAT | O_CLOEXEC, "open for writing");
+    constexpr const char* kDoing = "open for writing";
+    constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+    if (path.find('\0') != std::string::npos) throw FileError(EILSEQ, {}, kDoing, path);
+    std::string host_path = HostPathAsWritten(path);
+    int fd = OpenRetrying(host_path.c_str(), kFlags);
+    if (fd < 0) {
+      host_path = MapDosPath(path);
+      fd = OpenRetrying(host_path.c_str(), kFlags);
+    }
+    if (fd < 0 && errno == ENXIO) {
+      throw PlatformError(FileFault::kAccessDenied, std::string(kDoing) + " " + path + ": no reader on the FIFO", path,
+                          host_path, "no reader on the FIFO, and a run does not wait for one");
+    }
+    // A name where nothing stands yet gets an empty file at once, as an open
+    // that creates gives it, and then that file is replaced like any other.
+    if (fd < 0) fd = OpenRetrying(host_path.c_str(), kFlags | O_CREAT);
+    if (fd < 0) {
+      const int error_number = errno;
+      const bool parent_exists = error_number != ENOENT || ParentDirectoryExists(host_path);
+      throw FileError(error_number, {.parent_exists = parent_exists}, kDoing, path, host_path);
+    }
+    const struct stat info = StatusOrClose(fd, kDoing, path, host_path);
+    // Written from here on with every wait a write needs.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (S_ISREG(info.st_mode)) {
+      if (info.st_nlink == 1) {
+        if (auto replacing = TryReplacing({.path = path, .host_path = host_path, .fd = fd, .info = info})) {
+          return replacing;
+        }
+      }
+      try {
+        LockForWriting(fd, path, host_path);
+      } catch (const PlatformError&) {
+        ::close(fd);
+        throw;
+      }
+    }
+    return std::make_unique<PosixFileHandle>(fd, info, path, host_path);
   }
 
   std::string HostPathOf(const std::string& path) override { return MapDosPath(path); }
@@ -212,18 +267,26 @@ class PosixFileSystem : public FileSystem {
       const bool parent_exists = error_number != ENOENT || ParentDirectoryExists(host_path);
       throw FileError(error_number, {.parent_exists = parent_exists}, doing, path, host_path);
     }
+    const struct stat info = StatusOrClose(fd, doing, path, host_path);
+    return std::make_unique<PosixFileHandle>(fd, info, path, host_path);
+  }
+
+  // The status of the file just opened as `fd`, which is closed when the
+  // open is to fail. Linux lets a directory be opened for reading; the
+  // program must not read one.
+  static struct stat StatusOrClose(int fd, const char* doing, const std::string& path, const std::string& host_path) {
     struct stat info;
+    int error_number = 0;
     if (::fstat(fd, &info) != 0) {
-      const int error_number = errno;
+      error_number = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+      error_number = EISDIR;
+    }
+    if (error_number != 0) {
       ::close(fd);
       throw FileError(error_number, {}, doing, path, host_path);
     }
-    // Linux lets a directory be opened for reading; the program must not read one.
-    if (S_ISDIR(info.st_mode)) {
-      ::close(fd);
-      throw FileError(EISDIR, {}, doing, path, host_path);
-    }
-    return std::make_unique<PosixFileHandle>(fd, info, path, host_path);
+    return info;
   }
 };
 

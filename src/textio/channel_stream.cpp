@@ -118,4 +118,13 @@ void Channel::WriteOut() {
   }
 }
 
+void Channel::Close() {
+  WriteOut();
+  try {
+    file_->Commit();
+  } catch (const PlatformError& e) {
+    throw RunError(WriteFaultError(e.fault(), device_), HostDetail(e));
+  }
+}
+
 }  // namespace lumbrix

@@ -169,6 +169,10 @@ class Channel {
   // content if that has not happened yet. The buffer is empty afterwards
   // even when the file refuses the bytes (they are lost then).
   void WriteOut();
+  // The close of an output channel: WriteOut(), then the file is committed
+  // (FileHandle::Commit), which puts a file written beside the old one in
+  // its place. Raises the mapped write failure of either.
+  void Close();
 
  private:
   // Called with every buffered byte of data taken. Reads the next block

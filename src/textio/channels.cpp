@@ -159,7 +159,7 @@ void ChannelTable::CloseChannel(int channel) {
   // channel closed, its file released as the failure leaves this scope.
   std::unique_ptr<Channel> closing = std::move(channels_[static_cast<std::size_t>(channel)]);
   if (closing->mode() == ChannelMode::kOutput) {
-    closing->WriteOut();
+    closing->Close();
   } else if (!spare_input_buffer_) {
     spare_input_buffer_ = std::make_unique<PageBuffer>(closing->ReleaseBuffer());
   }

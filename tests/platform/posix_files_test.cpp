@@ -85,6 +85,7 @@ TEST_F(PosixFiles, WrittenBytesReadBackWhole) {
     out->Write(content.data(), 512);
     out->Write(content.data() + 512, content.size() - 512);
     EXPECT_FALSE(out->IsCharacterDevice());
+    out->Commit();
   }
   EXPECT_EQ(Get("BBS/SPOT.TXT"), content);
   auto in = files_->OpenForRead(Dos("bbs/spot.txt"));
@@ -93,20 +94,28 @@ TEST_F(PosixFiles, WrittenBytesReadBackWhole) {
   EXPECT_EQ(in->Read(&byte, 1), 0u) << "a read at the end gives no bytes";
 }
 
-TEST_F(PosixFiles, OpenForWriteKeepsTheOldContentUntilTruncate) {
+// A regular file is replaced whole: what is written goes into a new file
+// beside it, which takes its place at the commit and not before.
+TEST_F(PosixFiles, OpenForWriteKeepsTheOldContentUntilTheCommit) {
   Put("BBS/SPOT.TXT", "old content");
   files_->OpenForWrite(Dos("bbs/spot.txt"));
   EXPECT_EQ(Get("BBS/SPOT.TXT"), "old content") << "open and close without a write";
 
   auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
   out->Write("abc", 3);
-  out->Truncate();  // also moves back to the start
+  out->Truncate();  // nothing to cut in the new file
   out->Write("new", 3);
-  EXPECT_EQ(Get("BBS/SPOT.TXT"), "new");
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), "old content") << "before the commit";
+  out->Commit();
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), "abcnew");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ + "/BBS"), {}), 1) << "nothing left beside it";
 }
 
 TEST_F(PosixFiles, OpenForWriteCreatesAMissingFileAsWrittenInTheMatchingDirectory) {
-  files_->OpenForWrite(Dos("bbs/New.Txt"))->Write("n", 1);
+  auto out = files_->OpenForWrite(Dos("bbs/New.Txt"));
+  EXPECT_EQ(Get("BBS/New.Txt"), "") << "made empty at the open";
+  out->Write("n", 1);
+  out->Commit();
   EXPECT_EQ(Get("BBS/New.Txt"), "n");
   struct stat info;
   ASSERT_EQ(::stat((root_ + "/BBS/New.Txt").c_str(), &info), 0);
@@ -122,7 +131,9 @@ TEST_F(PosixFiles, OpensTheNameAsWrittenFirstAndElseTheOneMatchingIgnoringCase) 
   Put("BBS/SPOT.TXT", "old");
   EXPECT_EQ(ReadAll(*files_->OpenForRead(Dos("BBS/area3.lst")), 64), "lower");
   EXPECT_EQ(ReadAll(*files_->OpenForRead(Dos("BBS/Area3.Lst")), 64), "upper") << "the first in byte order";
-  files_->OpenForWrite(Dos("BBS/spot.txt"))->Rewrite("new", 3);
+  auto out = files_->OpenForWrite(Dos("BBS/spot.txt"));
+  out->Rewrite("new", 3);
+  out->Commit();
   EXPECT_EQ(Get("BBS/SPOT.TXT"), "new");
   EXPECT_FALSE(std::filesystem::exists(root_ + "/BBS/spot.txt")) << "no file made in the case as written";
 }
@@ -155,17 +166,27 @@ TEST_F(PosixFiles, AFullDeviceFailsTheWriteAsADeviceError) {
   EXPECT_EQ(ReadAll(*empty, 16), "");
 }
 
+// A failed write loses nothing: the commit drops the new file and the old
+// one stays as it was. Written in place, what was taken stays written.
 TEST_F(PosixFiles, AMediumThatTakesPartOfABlockIsFull) {
-  auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+  Put("BBS/SPOT.TXT", "the earlier bulletin");
+  Put("BBS/HARD.TXT", "");
+  ASSERT_EQ(::link((root_ + "/BBS/HARD.TXT").c_str(), (root_ + "/BBS/HARD.LNK").c_str()), 0);
   const std::string block(1500, 'x');
-  try {
-    testing::FileSizeLimit limit(1000);
-    out->Write(block.data(), block.size());
-    FAIL() << "a 1500-byte write under a 1000-byte limit succeeded";
-  } catch (const PlatformError& error) {
-    EXPECT_EQ(error.fault(), FileFault::kNoSpace) << error.what();
+  for (const char* name : {"BBS/SPOT.TXT", "BBS/HARD.TXT"}) {
+    auto out = files_->OpenForWrite(Dos(name));
+    try {
+      testing::FileSizeLimit limit(1000);
+      out->Write(block.data(), block.size());
+      ADD_FAILURE() << name << ": a 1500-byte write under a 1000-byte limit succeeded";
+    } catch (const PlatformError& error) {
+      EXPECT_EQ(error.fault(), FileFault::kNoSpace) << error.what();
+    }
+    out->Commit();
   }
-  EXPECT_EQ(Get("BBS/SPOT.TXT").size(), 1000u) << "what was taken stays written";
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), "the earlier bulletin");
+  EXPECT_EQ(Get("BBS/HARD.TXT").size(), 1000u) << "in place: what was taken stays written";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ + "/BBS"), {}), 3) << "nothing left beside them";
 }
 
 // A version tells the same regular file from a changed one: a write in
@@ -230,7 +251,11 @@ TEST_F(PosixFiles, ASeekMovesTheNextRead) {
 
 // Rewrite leaves exactly the new bytes, shorter or longer than the old
 // content, and on a full medium exactly what the medium took.
+// Written in place: a file with a second name, which a replacement would
+// part from it.
 TEST_F(PosixFiles, ARewriteLeavesOnlyTheNewBytes) {
+  Put("BBS/SPOT.TXT", "");
+  ASSERT_EQ(::link((root_ + "/BBS/SPOT.TXT").c_str(), (root_ + "/BBS/SPOT.LNK").c_str()), 0);
   for (const std::string& old : {std::string(5000, 'o'), std::string("o"), std::string(12, 'o'), std::string()}) {
     Put("BBS/SPOT.TXT", old);
     auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
@@ -257,6 +282,66 @@ TEST_F(PosixFiles, ARewriteLeavesOnlyTheNewBytes) {
     EXPECT_EQ(error.fault(), FileFault::kNoSpace) << error.what();
   }
   EXPECT_EQ(Get("BBS/SPOT.TXT"), std::string(1000, 'x')) << "what was taken, and no old byte after it";
+}
+
+// The replacement keeps what the board set up around the file: a link
+// stays a link to its target, which gets the new bytes; the old mode stays.
+TEST_F(PosixFiles, AReplacementKeepsTheLinkAndTheMode) {
+  std::filesystem::create_directories(root_ + "/TEXT");
+  Put("TEXT/REAL.TXT", "old");
+  ASSERT_EQ(::chmod((root_ + "/TEXT/REAL.TXT").c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("../TEXT/REAL.TXT", (root_ + "/BBS/SPOT.TXT").c_str()), 0);
+  auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+  out->Write("new", 3);
+  out->Commit();
+  struct stat info;
+  ASSERT_EQ(::lstat((root_ + "/BBS/SPOT.TXT").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+  EXPECT_EQ(Get("TEXT/REAL.TXT"), "new");
+  ASSERT_EQ(::stat((root_ + "/TEXT/REAL.TXT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ + "/TEXT"), {}), 1) << "nothing left beside it";
+}
+
+// Several writers at once: each writes its own new file, the last commit
+// wins whole, and a reader sees one whole file at every moment.
+TEST_F(PosixFiles, WritersAtOnceNeverMix) {
+  Put("BBS/SPOT.TXT", std::string(3000, 'o'));
+  auto first = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+  auto second = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+  first->Write(std::string(2000, 'a').data(), 2000);
+  second->Write("b", 1);
+  first->Write(std::string(2000, 'a').data(), 2000);
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), std::string(3000, 'o'));
+  second->Commit();
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), "b");
+  first->Commit();
+  EXPECT_EQ(Get("BBS/SPOT.TXT"), std::string(4000, 'a'));
+  second.reset();
+  first.reset();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ + "/BBS"), {}), 1) << "nothing left beside it";
+}
+
+// A FIFO is opened without waiting for a reader: with none the open fails
+// at once and says why; with one it takes the bytes.
+TEST_F(PosixFiles, AFifoWithoutAReaderFailsTheOpen) {
+  const std::string fifo = root_ + "/BBS/SPOT.TXT";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+    FAIL() << "the open of a FIFO without a reader succeeded";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.fault(), FileFault::kAccessDenied);
+    EXPECT_NE(error.reason().find("no reader"), std::string::npos) << error.reason();
+  }
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto out = files_->OpenForWrite(Dos("BBS/SPOT.TXT"));
+  out->Write("abc", 3);
+  out->Commit();
+  char bytes[4];
+  EXPECT_EQ(::read(reader, bytes, sizeof bytes), 3);
+  ::close(reader);
 }
 
 }  // namespace
