@@ -40,4 +40,12 @@ head -c 40 /dev/zero >bytes.in
 "$LUMBRIX_BIN" <bytes.in >out.txt 2>err.txt
 grep -c '^lumbrix: error 62 ' err.txt | grep -qx 1 || fail "the walk's failure: $(cat err.txt)"
 expect_eq "$(wc -l <err.txt)" "2" "lines for one failure that came back once: $(cat err.txt)"
+
+# A listing path holding an escape sequence that would set the terminal's
+# title: the run refuses it (64), and the log names its bytes instead of
+# passing them to whatever terminal shows the log.
+write_config $'C:\\BBS\\AREA\e]0;x\a.LST' SPOT.TXT
+"$LUMBRIX_BIN" </dev/null >out.txt 2>err.txt
+expect_eq "$(cat err.txt)" 'lumbrix: error 64 "Bad file name" while counting the listing: "C:\BBS\AREA<x1B>]0;x<x07>.LST" (/BBS/AREA<x1B>]0;x<x07>.LST)' \
+  "a path with control bytes"
 echo PASS

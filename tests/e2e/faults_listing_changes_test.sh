@@ -2,9 +2,10 @@
 # The listing cut short between the count and the walk. The listing is a
 # FIFO, and each of the program's opens of it is fed on its own: three lines
 # for the count, one for the walk, then three again for the restarted run's
-# count and walk. The bulletin is a FIFO too; the program opens it only
-# after the count has closed the listing, which orders the feeds without
-# any timing.
+# count and walk. The bulletin is a FIFO too, which the program opens
+# without waiting, so its reader is waiting for it before the count is fed;
+# the program opens it only after the count has closed the listing, which
+# orders the feeds without any timing.
 #  - The walk over the short listing copies its entry line and then fails
 #    at the end of the data: the recovery closes the bulletin with the
 #    header and that line, without the credit.
@@ -29,11 +30,24 @@ head -c 31 /dev/zero | tr '\0' x >keys.in
 # a walk that stops early closes its end, and a later write would fail.
 feed_listing() { timeout 30 sh -c 'cat "$1" >AREA.LST' _ "$1" || fail "listing not fed: $2"; }
 
-# Reads the run's bulletin into file $1 and returns once the program holds
-# it open, which it does only after the count has closed the listing.
-take_bulletin() {
+# Reads the next run's bulletin into file $1 and returns once the reader
+# waits at the FIFO for the program to open it.
+await_bulletin() {
   timeout 30 cat SPOT.TXT >"$1" &
   bulletin_reader=$!
+  local i cat_pid
+  for i in $(seq 300); do
+    cat_pid=$(cat "/proc/$bulletin_reader/task/$bulletin_reader/children" 2>/dev/null)
+    cat_pid=${cat_pid%% *}
+    [ -n "$cat_pid" ] && [ "$(cat "/proc/$cat_pid/wchan" 2>/dev/null)" = wait_for_partner ] && return 0
+    sleep 0.1
+  done
+  fail "the bulletin's reader never came to wait: $1"
+}
+
+# Returns once the program holds the bulletin open, which it does only
+# after the count has closed the listing.
+bulletin_taken() {
   local i
   for i in $(seq 300); do
     case "$(ls -l "/proc/$program/fd" 2>/dev/null)" in *SPOT.TXT*) return 0 ;; esac
@@ -46,12 +60,14 @@ eval exec "$LUMBRIX_LAUNCH" '"$LUMBRIX_BIN"' <keys.in >out.txt &
 program=$!
 HELPER_PIDS+=("$program")
 
+await_bulletin bulletin.1
 feed_listing full.txt "first count"
-take_bulletin bulletin.1
+bulletin_taken bulletin.1
 feed_listing short.txt "first walk"
 wait "$bulletin_reader" || fail "first bulletin not closed"
+await_bulletin bulletin.2
 feed_listing full.txt "count after the restart"
-take_bulletin bulletin.2
+bulletin_taken bulletin.2
 feed_listing full.txt "walk after the restart"
 wait "$bulletin_reader" || fail "second bulletin not closed"
 status=0

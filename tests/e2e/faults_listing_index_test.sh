@@ -45,10 +45,11 @@ join_three_lines() {
   printf '  ' | dd of="$1" bs=1 seek=$((end10 - 2)) conv=notrunc status=none
 }
 
-# Runs the program in directory $1 with SPOT.TXT a FIFO; once the count is
-# done, runs the shell line $2 there, then takes the bulletin.
+# Runs the program in directory $1, held at the open of its bulletin; once
+# the count is done, runs the shell line $2 there, then takes the bulletin.
 run_changing() {
-  local dir=$1 change=$2 program reader
+  local dir=$1 change=$2 program
+  hold_bulletin "$dir/SPOT.TXT"
   (cd "$dir" && eval exec "$LUMBRIX_LAUNCH" '"$LUMBRIX_BIN"' </dev/null >out.txt) &
   program=$!
   HELPER_PIDS+=("$program")
@@ -56,12 +57,11 @@ run_changing() {
   pushd "$dir" >/dev/null
   eval "$change" || fail "$dir: the change failed"
   popd >/dev/null
-  timeout 60 cat "$dir/SPOT.TXT" >"$dir/bulletin.txt" &
-  reader=$!
+  release_bulletin
   local status=0
   wait "$program" || status=$?
   expect_eq "$status" 0 "$dir: exit status"
-  wait "$reader" || fail "$dir: the bulletin was not closed"
+  cp "$dir/SPOT.TXT" "$dir/bulletin.txt"
 }
 
 # The drawn line that the run in directory $1 showed.
@@ -87,7 +87,7 @@ join_three_lines joined.txt
 for dir in unchanged in_place touched renamed appended pipe same_path same_path_fresh; do
   mkdir "$dir"
   cp -p listing.txt "$dir/AREA.LST"
-  (cd "$dir" && mkfifo SPOT.TXT && printf 'Lumbrix v1.0 - File Spotlight Configuration.\r\n7\r\nAREA.LST\r\nSPOT.TXT\r\n"<< "\r\n" >>"\r\n0\r\n' >lumbrix.cfg)
+  (cd "$dir" && printf 'Lumbrix v1.0 - File Spotlight Configuration.\r\n7\r\nAREA.LST\r\nSPOT.TXT\r\n"<< "\r\n" >>"\r\n0\r\n' >lumbrix.cfg)
 done
 make_listing 3 >extra.txt
 # The checkpoints vouch only for a file last changed more than a second ago.
@@ -126,7 +126,7 @@ expect_sequential pipe joined.txt
 # settled since, once on one changed a moment before the run; both walk alike.
 long_entry=$(awk 'BEGIN { for (i = 0; i < 12; i++) printf "%31s|continued at length, line %02d of the long entry\r\n", "", i }')
 for dir in same_path same_path_fresh; do
-  rm "$dir/SPOT.TXT"
+  rm -f "$dir/SPOT.TXT"
   awk -v extra="$long_entry" 'BEGIN { RS = "\r\n"; ORS = "\r\n" } { print } NR == 8012 { printf "%s", extra }' \
     listing.txt >"$dir/AREA.LST"
   printf 'Lumbrix v1.0 - File Spotlight Configuration.\r\n7\r\nAREA.LST\r\nAREA.LST\r\n"<< "\r\n" >>"\r\n0\r\n' \

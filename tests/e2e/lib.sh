@@ -265,12 +265,39 @@ sequential_entry() {
   }' "$1"
 }
 
-# Waits (up to 30 s) until program $1 waits for a reader of the bulletin FIFO.
-wait_for_bulletin_open() {
+# Holds the run that writes bulletin $1 at its open, between the count and
+# the walk: the bulletin is made a regular file with a second name, which
+# the run writes in place under its lock, and the lock is taken here until
+# release_bulletin. The run waits a few seconds at most for it.
+hold_bulletin() {
+  : >"$1"
+  ln -f "$1" "$1.second-name"
+  rm -f "$1.release"
+  start_helper flock "$1" sh -c 'while [ ! -e "$1.release" ]; do sleep 0.02; done' _ "$1"
+  BULLETIN_HOLDER=$!
+  BULLETIN_HELD=$1
   local i
   for i in $(seq 300); do
-    [ "$(cat "/proc/$1/wchan" 2>/dev/null)" = wait_for_partner ] && return 0
-    sleep 0.1
+    flock -n "$1" true || return 0
+    sleep 0.02
+  done
+  fail "the bulletin's lock was never taken"
+}
+
+# Waits (up to 30 s) until program $1 has opened the bulletin held by
+# hold_bulletin and waits for its lock.
+wait_for_bulletin_open() {
+  local i name
+  name=$(basename "$BULLETIN_HELD")
+  for i in $(seq 300); do
+    case "$(ls -l "/proc/$1/fd" 2>/dev/null)" in */"$name") return 0 ;; esac
+    sleep 0.05
   done
   fail "the program never came to open the bulletin"
+}
+
+# Lets the held run go on and write its bulletin.
+release_bulletin() {
+  : >"$BULLETIN_HELD.release"
+  wait "$BULLETIN_HOLDER" 2>/dev/null || true
 }

@@ -85,7 +85,7 @@ end1=$(head -n 91280 changed.lst | wc -c)
 end2=$(head -n 91281 changed.lst | wc -c)
 printf '  ' | dd of=changed.lst bs=1 seek=$((end1 - 2)) conv=notrunc status=none
 printf '  ' | dd of=changed.lst bs=1 seek=$((end2 - 2)) conv=notrunc status=none
-mkfifo SPOT.TXT
+hold_bulletin SPOT.TXT
 (eval exec "$(frozen_clock_launch "" "1996-03-05 14:16:50.50")" '"$LUMBRIX_BIN"' </dev/null >changed.out 2>changed.err) &
 program=$!
 HELPER_PIDS+=("$program")
@@ -93,12 +93,11 @@ wait_for_bulletin_open "$program"
 cp -p AREA.LST old.times
 dd if=changed.lst of=AREA.LST conv=notrunc status=none
 touch -r old.times AREA.LST
-timeout 60 cat SPOT.TXT >changed.bulletin &
-reader=$!
+release_bulletin
 status=0
 wait "$program" || status=$?
 expect_eq "$status" 0 "changed listing: exit status"
-wait "$reader" || fail "changed listing: the bulletin was not closed"
+cp SPOT.TXT changed.bulletin
 expected=$(sequential_entry changed.lst 150502; echo .)
 expected=${expected%.}
 case "$expected" in *FAILS*) fail "the test's changed listing makes the walk fail" ;; esac
