@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/posix_errors.h"
@@ -74,6 +75,21 @@ bool WriteAll(int fd, const char* bytes, std::size_t size, int& error_number) {
   return true;
 }
 
+// Swaps the files named `a` and `b` in one step, where the host's file
+// system can. A rename over a file makes some file systems (ext4) start
+// writing the new file out to the disk at once, which costs more than all
+// the rest of a run over a short listing; a swap followed by the removal of
+// the old file does not, and a reader sees the old file or the new one all
+// the same. False, with errno set, where the swap is refused.
+bool Exchange(const std::string& a, const std::string& b) {
+#ifdef RENAME_EXCHANGE
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  errno = EINVAL;
+  return false;
+#endif
+}
+
 // Writes into a new file beside the replaced one, which takes its place at
 // Commit(). On hosts with unnamed files the new file has no name until then,
 // so a run that ends any other way leaves nothing behind; elsewhere it has a
@@ -116,6 +132,10 @@ class ReplacingFileHandle : public FileHandle {
       return;
     }
     const std::string placed = Name();
+    if (Exchange(placed, target_)) {
+      ::unlink(placed.c_str());  // the old file, now under the new one's name
+      return;
+    }
     if (::rename(placed.c_str(), target_.c_str()) == 0) return;
     const int error_number = errno;
     ::unlink(placed.c_str());
