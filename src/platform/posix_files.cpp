@@ -199,12 +199,11 @@ class PosixFileSystem : public FileSystem {
 
   // A regular file is replaced whole (posix_replacement.h): the file is
   // first opened for writing as it is, so that the open fails exactly where
-  // writing the file would. Where no
-  // new file can be made beside it, or the file has further names that a
-  // replacement would part from it, it is written in place under a lock. A
-  // device is written directly. A FIFO is opened without waiting for a
-  // reader, and with none the open fails. No O_TRUNC anywhere: old content
-  // stays until the caller's Truncate().
+  // writing the file would. Where no new file can be made beside it, or the
+  // file has further names that a replacement would part from it, it is
+  // written in place under a lock. A device is written directly. A FIFO is
+  // opened without waiting for a reader, and with none the open fails. No
+  // O_TRUNC anywhere: old content stays until the caller's Truncate().
   std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) override {
     constexpr const char* kDoing = "open for writing";
     constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
@@ -215,7 +214,7 @@ class PosixFileSystem : public FileSystem {
       host_path = MapDosPath(path);
       fd = OpenRetrying(host_path.c_str(), kFlags);
     }
-    if (fd < 0 && errno == ENXIO) {
+    if (fd < 0 && errno == ENXIO && IsFifo(host_path)) {
       throw PlatformError(FileFault::kAccessDenied, std::string(kDoing) + " " + path + ": no reader on the FIFO", path,
                           host_path, "no reader on the FIFO, and a run does not wait for one");
     }
@@ -228,9 +227,11 @@ class PosixFileSystem : public FileSystem {
       throw FileError(error_number, {.parent_exists = parent_exists}, kDoing, path, host_path);
     }
     const struct stat info = StatusOrClose(fd, kDoing, path, host_path);
-    // Written from here on with every wait a write needs.
-    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (S_ISREG(info.st_mode)) {
+    // A FIFO or a device is written from here on with every wait a write
+    // needs; a regular file's writes never wait either way.
+    if (!S_ISREG(info.st_mode)) {
+      if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    } else {
       if (info.st_nlink == 1) {
         if (auto replacing = TryReplacing({.path = path, .host_path = host_path, .fd = fd, .info = info})) {
           return replacing;
@@ -269,6 +270,11 @@ class PosixFileSystem : public FileSystem {
     }
     const struct stat info = StatusOrClose(fd, doing, path, host_path);
     return std::make_unique<PosixFileHandle>(fd, info, path, host_path);
+  }
+
+  static bool IsFifo(const std::string& host_path) {
+    struct stat info;
+    return ::stat(host_path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
   }
 
   // The status of the file just opened as `fd`, which is closed when the

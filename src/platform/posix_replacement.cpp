@@ -237,7 +237,9 @@ std::unique_ptr<FileHandle> TryReplacing(const ReplacedFile& file) {
   const int new_fd = NewFileBeside(target, side_name);
   if (new_fd < 0) return nullptr;
   // The owner first: a change of owner clears the set-id bits of the mode.
-  if (::fchown(new_fd, file.info.st_uid, file.info.st_gid) != 0) {
+  // A file of the process's own needs none.
+  if ((file.info.st_uid != ::geteuid() || file.info.st_gid != ::getegid()) &&
+      ::fchown(new_fd, file.info.st_uid, file.info.st_gid) != 0) {
     (void)::fchown(new_fd, static_cast<uid_t>(-1), file.info.st_gid);
   }
   (void)::fchmod(new_fd, file.info.st_mode & 07777);
