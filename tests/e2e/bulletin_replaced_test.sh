@@ -12,12 +12,17 @@
 source "$(dirname "$0")/lib.sh"
 
 cd "$SCRATCH"
-# Entries of 0 to 8 continuation lines: bulletins of different lengths,
-# the longer ones past one 512-byte block, so they are written during the walk.
+# Entries of 0 to 8 continuation lines, some of them 1,500 bytes long:
+# bulletins of different lengths, up to several 512-byte blocks, each handed
+# to the file on its own during the walk.
 awk 'BEGIN {
   for (i = 1; i <= 60; i++) {
     printf "ENTRY%02d.ZIP   %5d  01-%02d-96  File number %d of the area\r\n", i, i * 1000, i % 28 + 1, i
-    for (j = 0; j < i % 9; j++) printf "%31s|continuation %d of entry %d, long enough to fill a block\r\n", "", j, i
+    for (j = 0; j < i % 9; j++) {
+      text = sprintf("continuation %d of entry %d", j, i)
+      if ((i + j) % 3 == 0) while (length(text) < 1500) text = text ", and so on"
+      printf "%31s|%s\r\n", "", text
+    }
   }
   printf "---- end of the area ----\r\n"
 }' >AREA.LST
@@ -25,8 +30,8 @@ write_config AREA.LST SPOT.TXT
 # Times whose draws differ (hundredths .50, seconds ending in 0).
 times=("12:00:00.50" "12:00:10.50" "12:00:20.50" "12:00:30.50" "12:00:40.50" "12:00:50.50")
 rounds=40
-reads_wanted=200
-[ -z "${LUMBRIX_EMULATOR:-}" ] || { rounds=8; reads_wanted=40; }
+paired_runs=200
+[ -z "${LUMBRIX_EMULATOR:-}" ] || { rounds=8; paired_runs=40; }
 
 # Runs the program at time $1, standard error appended to file $2.
 run_at() { eval "$(frozen_clock_launch "" "1996-03-05 $1")" '"$LUMBRIX_BIN"' </dev/null >/dev/null 2>>"${2:-/dev/null}"; }
@@ -40,6 +45,7 @@ done
 [ "$(cat alone.* | md5sum)" != "$(cat alone.0 alone.0 alone.0 alone.0 alone.0 alone.0 | md5sum)" ] ||
   fail "the test's times all give one bulletin"
 [ "$(stat -c %s alone.* | sort -u | wc -l)" -ge 3 ] || fail "the test's bulletins are too alike in length"
+[ "$(stat -c %s alone.* | sort -n | tail -1)" -gt 2048 ] || fail "the test's bulletins are all short"
 
 # True when file $1 is a bulletin that one run alone writes.
 one_run_wrote() {
@@ -63,7 +69,21 @@ expect_disk_full_logged() {
     fail "$2: no log line: $(cat "$1")"
 }
 
-# 1. Four runs at once, many rounds.
+# A caller's display reads the bulletin in a loop while runs rewrite it,
+# through 1. and 2.: each read is kept, and all of them compared at the end.
+cp alone.0 SPOT.TXT
+rm -f reader.stop
+mkdir reads
+(
+  reads=0
+  while [ ! -e reader.stop ]; do
+    cat SPOT.TXT >"reads/$reads"
+    reads=$((reads + 1))
+  done
+) &
+reader=$!
+HELPER_PIDS+=("$reader")
+# 1. Four runs at once in one directory, many rounds.
 for round in $(seq "$rounds"); do
   pids=()
   for node in 0 1 2 3; do
@@ -75,21 +95,9 @@ for round in $(seq "$rounds"); do
 done
 expect_nothing_beside . "runs at once"
 
-# 2. A reader in a loop while runs rewrite the bulletin.
-rm -f reader.stop
-(
-  reads=0 torn=0
-  while [ ! -e reader.stop ]; do
-    cp SPOT.TXT snapshot 2>/dev/null || continue
-    reads=$((reads + 1))
-    one_run_wrote snapshot || { torn=$((torn + 1)); cp snapshot "torn.$torn"; }
-  done
-  echo "$reads $torn" >reader.result
-) &
-reader=$!
-HELPER_PIDS+=("$reader")
+# 2. Runs two at a time, beside the reader.
 runs=0
-while [ "$runs" -lt "$reads_wanted" ]; do
+while [ "$runs" -lt "$paired_runs" ]; do
   run_at "${times[$((runs % ${#times[@]}))]}" &
   run_at "${times[$(((runs + 1) % ${#times[@]}))]}" || fail "a run beside the reader failed"
   wait "$!" || fail "a run beside the reader failed"
@@ -97,7 +105,9 @@ while [ "$runs" -lt "$reads_wanted" ]; do
 done
 : >reader.stop
 wait "$reader"
-read -r reads torn <reader.result
+md5sum alone.* | cut -d' ' -f1 | sort -u >alone.sums
+reads=$(find reads -type f | wc -l)
+torn=$(find reads -type f -exec md5sum {} + | cut -d' ' -f1 | sort | grep -vcFf alone.sums || true)
 echo "reader: $reads reads during $runs runs, $torn not one run's bulletin"
 [ "$reads" -gt 0 ] || fail "the reader read nothing"
 expect_eq "$torn" 0 "reads that were not one run's bulletin"
