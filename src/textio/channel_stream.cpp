@@ -63,7 +63,7 @@ bool Channel::Resume(const ReadPoint& point) {
     file_->Seek(point.block_offset);
     got = file_->Read(buffer_.data(), std::min<std::size_t>(point.request, buffer_.size()));
   } catch (const PlatformError& e) {
-    throw RunError(ReadFaultError(e.fault()));
+    throw RunError(ReadFaultError(e.fault()), HostDetail(e));
   }
   block_offset_ = point.block_offset;
   request_ = point.request;

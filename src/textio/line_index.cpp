@@ -4,6 +4,13 @@
 #include <limits>
 
 namespace lumbrix {
+namespace {
+
+// The first block of a file, as a channel that has read nothing reads it:
+// from offset 0, with the first refill's request, standing at its first byte.
+constexpr ReadPoint kFromTheStart{.block_offset = 0, .request = kSmallRefill};
+
+}  // namespace
 
 void LineIndex::Begin(const Channel& in) { Begin(in.Untouched() ? in.Version() : std::nullopt); }
 
@@ -78,12 +85,23 @@ std::size_t IndexCursor::JumpTowards(Channel& in, std::size_t count) {
     return count;
   }
   // Once more, just before the jump: the file may have changed since the
-  // walk opened it.
+  // walk opened it. The channel still stands where reading from the start
+  // has brought it, so it simply reads on.
   if (!index_.Vouches(in.Version())) {
     lost_ = true;
     return count;
   }
-  lost_ = !in.Resume(checkpoint->point);
+  const bool same_block = in.Resume(checkpoint->point);
+  // And again after the read: only a version that was the count's both
+  // before and after it vouches for the block read in between. A change
+  // that came in between leaves the channel in a block of another file, at
+  // a line number that file need not have there, so the walk goes back to
+  // the file's first byte and takes every line from there.
+  if (!same_block || !index_.Vouches(in.Version())) {
+    lost_ = true;
+    in.Resume(kFromTheStart);
+    return static_cast<std::size_t>(std::min<std::uint64_t>(target, std::numeric_limits<std::size_t>::max()));
+  }
   const std::uint64_t jumped = checkpoint->lines - line_;
   line_ = checkpoint->lines;
   return count - static_cast<std::size_t>(jumped);

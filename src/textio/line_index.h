@@ -10,11 +10,12 @@
 // from the start. That holds only while the file holds the same bytes, so
 // the index is used only when the file is certainly unchanged since the
 // count: the same regular file (device and inode), of the same size, with
-// the same times to the nanosecond, at the start and the end of the count
-// and when the walk opens it and jumps; last changed more than a second
-// before the count began; and read to its end in exactly as many bytes as
-// its size. Anything else (a pipe, a device, a file changed or touched since
-// the count, a count that failed) leaves the walk to read from the start.
+// the same times to the nanosecond, at the start and the end of the count,
+// when the walk opens it, and before and after the read of each jump; last
+// changed more than a second before the count began; and read to its end in
+// exactly as many bytes as its size. Anything else (a pipe, a device, a file
+// changed or touched since the count, a count that failed) leaves the walk
+// to read from the start.
 #pragma once
 
 #include <cstddef>
@@ -88,9 +89,14 @@ class IndexCursor {
   // Before `count` lines are skipped on `in`, which stands at the start of
   // the next line: moves `in` to the last checkpoint at or before the line
   // to reach, when one lies beyond the block `in` holds and the file still
-  // has the index's version. Gives the lines left to skip from there.
-  // Afterwards `lost()` tells whether the file gave other bytes than the
-  // count read, so that the index must not be followed any further.
+  // has the index's version. Gives the lines left to skip from where `in`
+  // stands then. Afterwards `lost()` tells whether the file may no longer
+  // hold the bytes the count read, so that the index must not be followed
+  // any further: a change found before the jump leaves `in` where it stood;
+  // one found after the read of the checkpoint's block (the file's version
+  // is no longer the index's, or the block came back other than the count
+  // read it) puts `in` back at the file's first byte, as a channel that has
+  // read nothing, and gives every line taken so far and `count` more.
   std::size_t JumpTowards(Channel& in, std::size_t count);
   // Counts lines taken by reading them.
   void Took(std::size_t lines) { line_ += lines; }

@@ -23,6 +23,14 @@
 // then lines read on. One walk follows the index, the other reads from the
 // start; both must give the same ends, lines and failures, and every read
 // the first makes after a jump must be one the second made at that offset.
+// When the low two bits of the last byte are 3, the change comes during the
+// walk instead: right before the read of the first or the second jump's
+// block (a hash says which), at or past the bytes the walk had read by
+// then, and on the host that reads from the start before its first read
+// from there on, so both walks read the same bytes before the change and
+// the same file after it (the walk through the index reads it again from
+// its start). The count in halves below is then left unchanged and walked
+// likewise.
 //
 // Then the count in two halves, on the rest repeated to 400 to 600 KiB (a
 // hash of the input picks the size), long enough that a count with a small
@@ -31,9 +39,10 @@
 // come at an exact moment. The last byte of the input says when the change
 // of byte 0 (the same kinds as above) comes and where it lands: its low two
 // bits 1 before the second half is counted, 2 after it (both before the
-// first half reads on), 0 or 3 between the count and the walk; bits 2 to 6
-// the 32nd of the file where the byte is changed or the file cut (a hash
-// of the input where within it); bit 7 puts a line of 32,759 to 32,774
+// first half reads on), 0 between the count and the walk, 3 during the walk
+// as above; bits 2 to 6 the 32nd of the file where the byte is changed or
+// the file cut (a hash of the input where within it; during the walk, where
+// the walk has come to instead); bit 7 puts a line of 32,759 to 32,774
 // bytes, around the limit, somewhere in the file (a hash says where). A
 // count in one pass on a second host meets the same change before its
 // first read past the bytes the count in halves had read when the change
@@ -41,10 +50,12 @@
 // number or the same failure and leave their channels where the next line
 // read gives the same; then the walk through the merged index must equal
 // the walk from the start, as above.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -352,7 +363,9 @@ std::string Edited(const std::string& file, const Edit& edit) {
   return edited;
 }
 
-// Makes `files` hold the file as it stands when the count begins.
+// Makes `files` hold the file as it stands when the count begins. A file
+// that changes only during the walk is a plain, settled file until then:
+// give it Edit{}.
 void BeforeCount(testing::MemoryFileSystem& files, const std::string& file, const Edit& edit) {
   if (edit.change == Change::kPipe) {
     files.AddPipe(kPath, file);
@@ -384,6 +397,35 @@ void AfterCount(testing::MemoryFileSystem& files, const std::string& file, const
     case Change::kSameTick: files.ReplaceKeepingTimes(kPath, edited); break;
     case Change::kPipe: files.AddPipe(kPath, edited); break;
   }
+}
+
+// Changes the file during the walk, as a host would record it. A change
+// that keeps every time now leaves the version unsettled.
+void DuringWalk(testing::MemoryFileSystem& files, const std::string& file, const Edit& edit) {
+  if (edit.change != Change::kSameTick) return AfterCount(files, file, edit);
+  files.ReplaceKeepingTimes(kPath, Edited(file, edit));
+  files.Unsettle(kPath);
+}
+
+// A change during the walk, right before the read of the `jump`th jump's
+// block: `make` changes a host's file, given the offset up to which the walk
+// had read the file by then.
+struct ChangeAtJump {
+  int jump;
+  std::function<void(testing::MemoryFileSystem&, std::uint64_t reached)> make;
+};
+
+// The change of `edit` made at a jump: the byte changed, or the file cut, at
+// or past `reached`, so that both walks read the same bytes before it.
+ChangeAtJump AtJump(const std::string& file, const Edit& edit, std::uint64_t hash) {
+  return {1 + static_cast<int>((hash >> 56) & 1u),
+          [&file, edit, hash](testing::MemoryFileSystem& files, std::uint64_t reached) {
+            // A jump lands in a block of the file, so the file has bytes.
+            const std::uint64_t from = std::min<std::uint64_t>(reached, file.size() - 1);
+            Edit late = edit;
+            late.at = static_cast<std::size_t>(from + (hash >> 12) % (file.size() - from));
+            DuringWalk(files, file, late);
+          }};
 }
 
 // The outcome of a read as text: its result, or the failure it raised.
@@ -422,10 +464,17 @@ std::string Walk(ChannelTable& channels, std::size_t skip) {
   return trace;
 }
 
-// The reads logged on `files` from entry `from` on, as the offset and the
-// bytes each gave; a seek moves the offset and shows as "seek".
-std::vector<std::pair<std::uint64_t, std::string>> Reads(const testing::MemoryFileSystem& files, std::size_t from) {
-  std::vector<std::pair<std::uint64_t, std::string>> reads;
+// A read logged on a host: its log entry, the offset it began at and the
+// bytes it gave; a seek moves the offset and shows as "seek".
+struct LoggedRead {
+  std::size_t entry;
+  std::uint64_t offset;
+  std::string got;
+};
+
+// The reads logged on `files` from entry `from` on.
+std::vector<LoggedRead> Reads(const testing::MemoryFileSystem& files, std::size_t from) {
+  std::vector<LoggedRead> reads;
   std::uint64_t offset = 0;
   const std::string read = "read " + kPath + " ";
   const std::string seek = "seek " + kPath + " ";
@@ -433,14 +482,23 @@ std::vector<std::pair<std::uint64_t, std::string>> Reads(const testing::MemoryFi
     const std::string& entry = files.log[i];
     if (entry.starts_with(seek)) {
       offset = std::stoull(entry.substr(seek.size()));
-      reads.emplace_back(offset, "seek");
+      reads.push_back({i, offset, "seek"});
     } else if (entry.starts_with(read)) {
       const std::string got = entry.substr(read.size());
-      reads.emplace_back(offset, got);
+      reads.push_back({i, offset, got});
       offset += std::stoull(got);
     }
   }
   return reads;
+}
+
+// How far the reads logged on `files` from entry `from` on reached.
+std::uint64_t ReadUpTo(const testing::MemoryFileSystem& files, std::size_t from) {
+  std::uint64_t reached = 0;
+  for (const LoggedRead& read : Reads(files, from)) {
+    if (read.got != "seek") reached = std::max<std::uint64_t>(reached, read.offset + std::stoull(read.got));
+  }
+  return reached;
 }
 
 // The skip before each candidate line: near the count's lines, at times
@@ -453,11 +511,31 @@ std::size_t SkipFor(std::size_t lines, std::uint64_t hash) {
 // Walks the file on a host that follows `index` and on one that reads from
 // the start, both with the file as it stands now: the same trace, and every
 // read the first makes after a jump is one the second made at that offset.
-// Gives whether the first jumped.
-bool CheckWalks(ChannelTable& indexed, const testing::MemoryFileSystem& indexed_files, ChannelTable& plain,
-                const testing::MemoryFileSystem& plain_files, LineIndex index, std::size_t skip) {
+// With `at_jump`, the file changes during both walks: on the first right
+// before the read of that jump's block, on the second before its first read
+// from where the first had read up to then. Gives whether the first jumped.
+bool CheckWalks(ChannelTable& indexed, testing::MemoryFileSystem& indexed_files, ChannelTable& plain,
+                testing::MemoryFileSystem& plain_files, LineIndex index, std::size_t skip,
+                const ChangeAtJump* at_jump = nullptr) {
   const std::size_t indexed_from = indexed_files.log.size();
   const std::size_t plain_from = plain_files.log.size();
+  std::optional<std::uint64_t> changed_at;  // how far the first walk had read when the change came
+  std::size_t changed_entry = 0;            // the log entry of the read it came before
+  bool plain_changed = false;
+  int jumps = 0;
+  if (at_jump != nullptr) {
+    indexed_files.before_read = [&](const std::string&, std::uint64_t) {
+      if (changed_at || !indexed_files.log.back().starts_with("seek ") || ++jumps != at_jump->jump) return;
+      changed_at = ReadUpTo(indexed_files, indexed_from);
+      changed_entry = indexed_files.log.size();
+      at_jump->make(indexed_files, *changed_at);
+    };
+    plain_files.before_read = [&](const std::string&, std::uint64_t offset) {
+      if (!changed_at || plain_changed || offset < *changed_at) return;
+      plain_changed = true;
+      at_jump->make(plain_files, *changed_at);
+    };
+  }
   indexed.OpenChannel(kPath, kWalkChannel, ChannelMode::kInput);
   indexed.FollowIndex(kWalkChannel, std::move(index));
   plain.OpenChannel(kPath, kWalkChannel, ChannelMode::kInput);
@@ -465,31 +543,35 @@ bool CheckWalks(ChannelTable& indexed, const testing::MemoryFileSystem& indexed_
   const std::string plain_walk = Walk(plain, skip);
   indexed.CloseChannel(kWalkChannel);
   plain.CloseChannel(kWalkChannel);
+  indexed_files.before_read = nullptr;
+  plain_files.before_read = nullptr;
   Require(indexed_walk == plain_walk, "the walk through the index differs from the walk from the start");
 
-  // After a jump, the same blocks as reading from the start would read.
+  // After a jump, the same blocks as reading from the start would read; but
+  // for the read of a block that the file changed at, where the changed file
+  // need not have a block.
   std::map<std::uint64_t, std::string> plain_reads;
-  for (const auto& [offset, got] : Reads(plain_files, plain_from)) plain_reads[offset] = got;
+  for (const LoggedRead& read : Reads(plain_files, plain_from)) plain_reads[read.offset] = read.got;
   bool jumped = false;
-  for (const auto& [offset, got] : Reads(indexed_files, indexed_from)) {
-    if (got == "seek") {
+  for (const LoggedRead& read : Reads(indexed_files, indexed_from)) {
+    if (read.got == "seek") {
       jumped = true;
       continue;
     }
-    if (!jumped) continue;
-    auto same = plain_reads.find(offset);
-    Require(same != plain_reads.end() && same->second == got,
+    if (!jumped || (changed_at && read.entry == changed_entry)) continue;
+    auto same = plain_reads.find(read.offset);
+    Require(same != plain_reads.end() && same->second == read.got,
             "a read after the jump differs from reading from the start");
   }
   return jumped;
 }
 
-void CheckIndexedWalk(const std::string& file, const Edit& edit, std::uint64_t hash) {
+void CheckIndexedWalk(const std::string& file, const Edit& edit, bool during_walk, std::uint64_t hash) {
   // One host with the index, one without, with the same history of the file.
   testing::MemoryFileSystem indexed_files;
   testing::MemoryFileSystem plain_files;
-  BeforeCount(indexed_files, file, edit);
-  BeforeCount(plain_files, file, edit);
+  BeforeCount(indexed_files, file, during_walk ? Edit{} : edit);
+  BeforeCount(plain_files, file, during_walk ? Edit{} : edit);
   ChannelTable indexed(indexed_files);
   ChannelTable plain(plain_files);
 
@@ -503,11 +585,15 @@ void CheckIndexedWalk(const std::string& file, const Edit& edit, std::uint64_t h
     counted = false;
   }
   indexed.CloseChannel(kCountingChannel);
-  AfterCount(indexed_files, file, edit);
-  AfterCount(plain_files, file, edit);
+  if (!during_walk) {
+    AfterCount(indexed_files, file, edit);
+    AfterCount(plain_files, file, edit);
+  }
 
-  const bool jumped = CheckWalks(indexed, indexed_files, plain, plain_files, std::move(index), SkipFor(lines, hash));
-  Require(!jumped || (counted && edit.change == Change::kNone),
+  const ChangeAtJump at_jump = AtJump(file, edit, hash);
+  const bool jumped = CheckWalks(indexed, indexed_files, plain, plain_files, std::move(index), SkipFor(lines, hash),
+                                 during_walk ? &at_jump : nullptr);
+  Require(!jumped || (counted && (edit.change == Change::kNone || during_walk)),
           "the walk jumped after a failed count or on a file that changed after it");
 }
 
@@ -518,7 +604,7 @@ constexpr std::size_t kSplitFileSpread = 200 * 1024;
 constexpr SplitPlan kSplitPlan{.fewest_bytes = 64 * 1024};
 
 // When the change comes in the check of the count in two halves.
-enum class Moment { kAfterCount, kBeforeSecondHalf, kAfterSecondHalf };
+enum class Moment { kAfterCount, kBeforeSecondHalf, kAfterSecondHalf, kDuringWalk };
 
 // The rest repeated to the check's size, with a line around the limit
 // when `long_line` is set.
@@ -560,8 +646,9 @@ std::string CountThenReadOn(ChannelTable& channels, LineIndex& index) {
 void CheckSplitCount(const std::string& file, const Edit& edit, Moment moment, std::uint64_t hash) {
   testing::MemoryFileSystem split_files;
   testing::MemoryFileSystem plain_files;
-  BeforeCount(split_files, file, edit);
-  BeforeCount(plain_files, file, edit);
+  const bool during_walk = moment == Moment::kDuringWalk;
+  BeforeCount(split_files, file, during_walk ? Edit{} : edit);
+  BeforeCount(plain_files, file, during_walk ? Edit{} : edit);
 
   // The count in halves, the change made by its helper when the moment says so.
   testing::InlineHelpers helpers;
@@ -576,7 +663,7 @@ void CheckSplitCount(const std::string& file, const Edit& edit, Moment moment, s
   ChannelTable split(split_files, &helpers, kSplitPlan);
   LineIndex index;
   const std::string split_count = CountThenReadOn(split, index);
-  if (!changed_at) AfterCount(split_files, file, edit);
+  if (!changed_at && !during_walk) AfterCount(split_files, file, edit);
 
   // The count in one pass, the change made at the same point of its reading.
   bool plain_changed = false;
@@ -589,12 +676,14 @@ void CheckSplitCount(const std::string& file, const Edit& edit, Moment moment, s
   LineIndex unused;
   const std::string plain_count = CountThenReadOn(plain, unused);
   plain_files.before_read = nullptr;
-  if (!plain_changed) AfterCount(plain_files, file, edit);
+  if (!plain_changed && !during_walk) AfterCount(plain_files, file, edit);
   Require(split_count == plain_count, "the count in two halves differs from the count in one pass");
 
   const std::size_t lines = split_count.starts_with("!") ? 0 : std::stoull(split_count);
-  const bool jumped = CheckWalks(split, split_files, plain, plain_files, std::move(index), SkipFor(lines, hash));
-  Require(!jumped || (!split_count.starts_with("!") && edit.change == Change::kNone),
+  const ChangeAtJump at_jump = AtJump(file, edit, hash);
+  const bool jumped = CheckWalks(split, split_files, plain, plain_files, std::move(index), SkipFor(lines, hash),
+                                 during_walk ? &at_jump : nullptr);
+  Require(!jumped || (!split_count.starts_with("!") && (edit.change == Change::kNone || during_walk)),
           "the walk jumped after a failed count in halves or on a file that changed");
 }
 
@@ -625,16 +714,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Edit edit{static_cast<Change>(data[0] & 7u),
                   indexed_file.empty() ? 0 : static_cast<std::size_t>(hash % indexed_file.size()),
                   kBytes[(hash >> 40) & 7u]};
-  CheckIndexedWalk(indexed_file, edit, hash);
+  const std::uint8_t last = data[size - 1];
+  const bool during_walk = (last & 3u) == 3;
+  CheckIndexedWalk(indexed_file, edit, during_walk, hash);
 
   if (file.empty()) return 0;
-  const std::uint8_t last = data[size - 1];
   const std::string split_file = SplitFile(body, hash, (last & 0x80u) != 0);
   const std::size_t slice = split_file.size() / 32;
   const Edit split_edit{edit.change, ((last >> 2) & 31u) * slice + static_cast<std::size_t>((hash >> 16) % slice),
                         edit.byte};
   const Moment moment = (last & 3u) == 1   ? Moment::kBeforeSecondHalf
                         : (last & 3u) == 2 ? Moment::kAfterSecondHalf
+                        : during_walk      ? Moment::kDuringWalk
                                            : Moment::kAfterCount;
   CheckSplitCount(split_file, split_edit, moment, hash);
   return 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,78 @@ TEST_F(LineIndexTest, AChangeAfterTheWalkOpenedTheFileStopsTheJump) {
   files_.Add(kPath, Listing(30001));
   EXPECT_EQ(SkipThenRead(channels_, 20000), "FILE20001.ZIP  line 20001 of the area listing");
   EXPECT_EQ(Seeks(files_), 0);
+}
+
+// A file changed at the jump itself, after the check that lets the walk
+// jump and right before the read of the checkpoint's block: the check after
+// that read catches it, and the walk reads the file again from its first
+// byte, taking every line it has taken so far anew. The reads before the
+// change give what the first file gives read from the start, those from the
+// change on what the changed file gives read from the start.
+TEST_F(LineIndexTest, AChangeAtTheReadOfTheCheckpointsBlockSendsTheWalkBackToTheStart) {
+  const std::string listing = Listing(30000);
+  // Line 100 and 101 made one, at the same size: every byte after them stays
+  // where it was, but every later line moves up by one.
+  std::string joined = listing;
+  const std::size_t line_100_end = joined.find("line 100 of the area listing\r\n") + 28;
+  joined.replace(line_100_end, 2, "  ");
+  const std::vector<std::size_t> skips = {19999, 4999};
+  const std::vector<std::string> before = SequentialWalk(listing, skips);
+
+  // Each change gets the offset of the block about to be read.
+  struct Case {
+    const char* what;
+    std::function<void(testing::MemoryFileSystem&, std::uint64_t)> change;
+  };
+  const std::vector<Case> cases = {
+      {"written over in place, same size", [&](auto& files, std::uint64_t) { files.Add(kPath, joined); }},
+      {"the same, the new version not yet settled",
+       [&](auto& files, std::uint64_t) {
+         files.Add(kPath, joined);
+         files.Unsettle(kPath);
+       }},
+      {"every time kept, but no longer settled",
+       [&](auto& files, std::uint64_t) {
+         files.ReplaceKeepingTimes(kPath, joined);
+         files.Unsettle(kPath);
+       }},
+      {"cut short within the checkpoint's block",
+       [&](auto& files, std::uint64_t offset) { files.Add(kPath, listing.substr(0, offset + 1000)); }},
+  };
+  for (const Case& c : cases) {
+    for (int at_jump : {1, 2}) {
+      const std::string what = std::string(c.what) + ", at jump " + std::to_string(at_jump);
+      testing::MemoryFileSystem files;
+      files.Add(kPath, listing);
+      ChannelTable channels(files);
+      LineIndex index;
+      channels.OpenChannel(kPath, kCount, ChannelMode::kInput);
+      ASSERT_EQ(channels.CountLines(kCount, index), 30000u) << what;
+      channels.CloseChannel(kCount);
+      channels.OpenChannel(kPath, kWalk, ChannelMode::kInput);
+      channels.FollowIndex(kWalk, std::move(index));
+      EXPECT_FALSE(channels.AtEndOfFile(kWalk)) << what;
+      std::optional<std::string> changed;
+      files.before_read = [&](const std::string&, std::uint64_t offset) {
+        if (changed || !files.log.back().starts_with("seek ") || Seeks(files) != at_jump) return;
+        c.change(files, offset);
+        changed = files.Content(kPath);
+      };
+      std::vector<std::string> results;
+      for (std::size_t skip : skips) results.push_back(SkipThenRead(channels, skip));
+      files.before_read = nullptr;
+      ASSERT_TRUE(changed) << what;
+
+      std::vector<std::string> expected = SequentialWalk(*changed, skips);
+      std::copy_n(before.begin(), at_jump - 1, expected.begin());
+      EXPECT_EQ(results, expected) << what;
+      // The jump, then back to the start, and no jump after that.
+      EXPECT_EQ(Seeks(files), at_jump + 1) << what;
+      auto last_seek = std::find_if(files.log.rbegin(), files.log.rend(),
+                                    [](const std::string& entry) { return entry.starts_with("seek "); });
+      EXPECT_EQ(*last_seek, "seek " + kPath + " 0") << what;
+    }
+  }
 }
 
 // A count that fails leaves nothing to follow; nor does a count that read
