@@ -7,6 +7,7 @@
 #  - a file-size limit and a full medium keep the earlier bulletin, and the
 #    failure is logged;
 #  - a symbolic link to the board's text directory stays a link;
+#  - a directory that may not be written keeps the write in place;
 #  - a FIFO with no reader ends the run, logged, instead of a wait;
 #  - nothing is left beside the bulletin.
 source "$(dirname "$0")/lib.sh"
@@ -155,7 +156,33 @@ cmp -s text/SPOTLITE.TXT alone.2 || fail "link: the target is not the run's bull
 expect_eq "$(stat -c %a text/SPOTLITE.TXT)" 640 "link: the target's mode"
 expect_nothing_beside text "link"
 
-# 5. A FIFO with no reader: the open fails at once and the run ends.
+# 5. A directory that may not be written, with a bulletin that may: no new
+# file can be made beside it, so the run writes it in place, as before.
+# Run by a user who obeys file modes.
+run_bin=$LUMBRIX_BIN
+AS=
+home=$SCRATCH/locked
+if [ "$(id -u)" -eq 0 ]; then
+  other_user_setup
+  run_bin=$(copy_for_other_user "$LUMBRIX_BIN" "$OTHER/bin")
+  home=$OTHER/locked
+fi
+mkdir "$home"
+cp AREA.LST "$home/"
+printf 'Lumbrix v1.0 - File Spotlight Configuration.\r\n7\r\nAREA.LST\r\nSPOT.TXT\r\n"<< "\r\n" >>"\r\n0\r\n' >"$home/lumbrix.cfg"
+: >"$home/SPOT.TXT"
+chmod 644 "$home/AREA.LST" "$home/lumbrix.cfg"
+chmod 666 "$home/SPOT.TXT"
+chmod 555 "$home"
+inode=$(stat -c %i "$home/SPOT.TXT")
+(cd "$home" && ${AS:-} "$run_bin" </dev/null >/dev/null 2>"$SCRATCH/locked.err") || fail "the run in a locked directory failed"
+chmod 755 "$home"
+expect_eq "$(stat -c %i "$home/SPOT.TXT")" "$inode" "locked directory: the bulletin's file"
+head -c 40 "$home/SPOT.TXT" | grep -q 'File In The Spotlight For' ||
+  fail "locked directory: no bulletin written: $(od -c "$home/SPOT.TXT" | head -3) $(cat "$SCRATCH/locked.err")"
+expect_nothing_beside "$home" "locked directory"
+
+# 6. A FIFO with no reader: the open fails at once and the run ends.
 mkfifo PIPE.TXT
 write_config AREA.LST PIPE.TXT
 rm -f fifo.err

@@ -9,6 +9,9 @@ source "$(dirname "$0")/lib.sh"
 : "${LUMBRIX_CHECK_BIN:?set LUMBRIX_CHECK_BIN to the lumbrix-check binary}"
 
 area="$SCRATCH/area"
+# The programs the check and the run start; case 5 starts copies.
+check_bin=$LUMBRIX_CHECK_BIN
+run_bin=$LUMBRIX_BIN
 cp_example() {
   rm -rf "$area"
   mkdir "$area"
@@ -25,7 +28,7 @@ config() {
 # given; its output lands in $SCRATCH/out, its status in $status.
 check() {
   status=0
-  (cd "$area" && ${AS:-} "$LUMBRIX_CHECK_BIN" "$@") >"$SCRATCH/out" 2>"$SCRATCH/err" || status=$?
+  (cd "$area" && ${AS:-} "$check_bin" "$@") >"$SCRATCH/out" 2>"$SCRATCH/err" || status=$?
 }
 
 # The check of one mistake: exit status 2, the text report holds the
@@ -56,7 +59,7 @@ expect_diagnosis() {
 # exactly one line, the failure's, which holds $2.
 expect_log() {
   local name=$1 text=$2 run_status=0
-  (cd "$area" && ${AS:-} "$LUMBRIX_BIN" </dev/null >"$SCRATCH/run.out" 2>"$SCRATCH/run.err") || run_status=$?
+  (cd "$area" && ${AS:-} "$run_bin" </dev/null >"$SCRATCH/run.out" 2>"$SCRATCH/run.err") || run_status=$?
   expect_eq "$run_status" "0" "$name: lumbrix's exit status"
   expect_eq "$(count_in "$SCRATCH/run.out" Whoops)" "1" "$name: recovery passes"
   expect_eq "$(wc -l <"$SCRATCH/run.err")" "1" "$name: failure log lines: $(cat "$SCRATCH/run.err")"
@@ -94,11 +97,20 @@ expect_log "bulletin is a directory" \
   'lumbrix: error 75 "Path/File access error" while writing the bulletin: "SPOTLITE.TXT" (SPOTLITE.TXT): Is a directory'
 
 # 5. A bulletin that may not be written: the check and the run as a user
-# other than root, who ignores file modes.
+# other than root, who ignores file modes (a user who is not root obeys
+# them, and runs both itself). That user works in a directory it may enter
+# (below $SCRATCH, or below /tmp should $SCRATCH lie out of its reach) and
+# starts copies of the programs there.
+AS=
+if [ "$(id -u)" -eq 0 ]; then
+  other_user_setup
+  check_bin=$(copy_for_other_user "$LUMBRIX_CHECK_BIN" "$OTHER/bin")
+  run_bin=$(copy_for_other_user "$LUMBRIX_BIN" "$OTHER/bin")
+  area=$OTHER/area
+fi
 cp_example
-chmod 755 "$SCRATCH"
+chmod a+r "$area"/*
 chmod 555 "$area"
-AS="setpriv --reuid=65534 --regid=65534 --clear-groups"
 expect_diagnosis "bulletin not writable" 'The bulletin cannot be created there (Permission denied)'
 expect_log "bulletin not writable" \
   'lumbrix: error 75 "Path/File access error" while writing the bulletin: "SPOTLITE.TXT" (SPOTLITE.TXT): Permission denied'
@@ -109,6 +121,9 @@ expect_diagnosis "bulletin not writable" 'The bulletin cannot be written (Permis
 expect_log "bulletin not writable" \
   'lumbrix: error 75 "Path/File access error" while writing the bulletin: "SPOTLITE.TXT" (SPOTLITE.TXT): Permission denied'
 AS=
+check_bin=$LUMBRIX_CHECK_BIN
+run_bin=$LUMBRIX_BIN
+area=$SCRATCH/area
 
 # 6. A configuration with six lines.
 cp_example

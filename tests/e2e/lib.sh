@@ -238,6 +238,49 @@ mount_tiny_tmpfs() {
   MOUNTS+=("$1")
 }
 
+# --- Another user ---------------------------------------------------------
+
+# As root: sets AS to the words that run a command as an ordinary user
+# (65534), who obeys file modes, and OTHER to a directory that user may
+# enter, with a bin/ in it (below $SCRATCH, or below /tmp should $SCRATCH
+# lie out of that user's reach).
+other_user_setup() {
+  AS="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  OTHER=$SCRATCH/other
+  chmod 755 "$SCRATCH"
+  if ! $AS test -x "$SCRATCH"; then
+    OTHER=$(mktemp -d /tmp/lumbrix-e2e-other.XXXXXX)
+    EXTRA_DIRS+=("$OTHER")
+  fi
+  mkdir -p "$OTHER/bin"
+  chmod 755 "$OTHER" "$OTHER/bin"
+}
+
+# Copies program $1 into directory $2, for another user to start, and
+# prints the copy's path: the build tree lies wherever the clone does,
+# perhaps below a directory that only its owner may enter (mktemp -d).
+# setpriv still starts a binary there, with root's capabilities kept until
+# the exec, but the shell that reads a launcher and the emulator that loads
+# a binary run without them. A cross build's launcher (exec EMULATOR... BINARY "$@", tests/CMakeLists.txt)
+# is made anew there, starting a copy of its binary; the emulator and its
+# sysroot are the host's own.
+copy_for_other_user() {
+  local program=$1 dir=$2 line binary
+  if [ "$(head -c 2 "$program")" = '#!' ]; then
+    line=$(grep '^exec ' "$program")
+    binary=${line#"exec ${LUMBRIX_EMULATOR:-?} "}
+    binary=${binary%' "$@"'}
+    [ "$binary" != "$line" ] && [ -f "$binary" ] || fail "cannot tell what $program starts: $line"
+    cp "$binary" "$dir/"
+    chmod 755 "$dir/$(basename "$binary")"
+    printf '#!/bin/sh\nexec %s %s "$@"\n' "$LUMBRIX_EMULATOR" "$dir/$(basename "$binary")" >"$dir/$(basename "$program")"
+  else
+    cp "$program" "$dir/"
+  fi
+  chmod 755 "$dir/$(basename "$program")"
+  echo "$dir/$(basename "$program")"
+}
+
 # --- Helpers for the scripts on the listing's index ---------------------
 
 # The entry lines that reading listing $1 from its start gives for a drawn
