@@ -102,7 +102,9 @@ class ReplacingFileHandle : public FileHandle {
         target_(std::move(target)),
         old_fd_(file.fd),
         new_fd_(new_fd),
-        side_name_(std::move(side_name)),
+        named_(!side_name.empty()),
+        side_name_(named_ ? std::move(side_name) : SideName(target_)),
+        proc_path_(named_ ? std::string() : "/proc/self/fd/" + std::to_string(new_fd)),
         identity_(std::to_string(file.info.st_dev) + ":" + std::to_string(file.info.st_ino)) {}
 
   ~ReplacingFileHandle() override {
@@ -131,14 +133,14 @@ class ReplacingFileHandle : public FileHandle {
       Drop();
       return;
     }
-    const std::string placed = Name();
-    if (Exchange(placed, target_)) {
-      ::unlink(placed.c_str());  // the old file, now under the new one's name
+    GiveName();
+    if (Exchange(side_name_, target_)) {
+      ::unlink(side_name_.c_str());  // the old file, now under the new one's name
       return;
     }
-    if (::rename(placed.c_str(), target_.c_str()) == 0) return;
+    if (::rename(side_name_.c_str(), target_.c_str()) == 0) return;
     const int error_number = errno;
-    ::unlink(placed.c_str());
+    ::unlink(side_name_.c_str());
     // A file that may be written but not replaced (a file mounted on its own,
     // another's file in a sticky directory) is written in place instead.
     if (WriteInPlace()) return;
@@ -150,24 +152,24 @@ class ReplacingFileHandle : public FileHandle {
   std::string Identity() const override { return identity_; }
 
  private:
-  // The new file's name in the directory, given now to an unnamed one.
-  std::string Name() {
-    if (!side_name_.empty()) return side_name_;
-    const std::string proc_path = "/proc/self/fd/" + std::to_string(new_fd_);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = SideName(target_);
-      if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          ::linkat(new_fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
-        side_name_ = std::move(name);
-        return side_name_;
+  // Gives an unnamed new file its name in the directory. The name and the
+  // path to the file were made at the open: the end of a run may be one
+  // for want of memory, and a close then takes none.
+  void GiveName() {
+    for (int attempt = 0; !named_; ++attempt) {
+      if (::linkat(AT_FDCWD, proc_path_.c_str(), AT_FDCWD, side_name_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          ::linkat(new_fd_, "", AT_FDCWD, side_name_.c_str(), AT_EMPTY_PATH) == 0) {
+        named_ = true;
+      } else if (errno != EEXIST || attempt == 100) {
+        throw Fail(errno, "name");
+      } else {
+        side_name_ = SideName(target_);
       }
-      if (errno != EEXIST) throw Fail(errno, "name");
     }
-    throw Fail(EEXIST, "name");
   }
 
   void Drop() {
-    if (!side_name_.empty()) ::unlink(side_name_.c_str());
+    if (named_) ::unlink(side_name_.c_str());
   }
 
   // Copies the new file's bytes over the old file's, under the lock of
@@ -200,7 +202,9 @@ class ReplacingFileHandle : public FileHandle {
   std::string target_;  // the file the new one replaces, every link followed
   int old_fd_;
   int new_fd_;
-  std::string side_name_;  // the new file's name; empty while it has none
+  bool named_;             // the new file has `side_name_` in the directory
+  std::string side_name_;  // its name there, or the one it gets at the commit
+  std::string proc_path_;  // an unnamed file's path through the process's descriptors
   std::string identity_;
   bool failed_ = false;  // a write failed
   bool done_ = false;    // committed or dropped
