@@ -2,13 +2,21 @@
 // puts one of each together; tests make the files and the clock directly.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/platform.h"
 
 namespace lumbrix::windows {
 
-std::unique_ptr<FileSystem> MakeFileSystem();
+// Hears what the host did differently from what was asked, in one line of
+// text without its line end ("the bulletin ... written in place").
+using Notice = std::function<void(std::string_view)>;
+
+// The host's files. `notice`, when given, hears of a file that could not be
+// replaced whole and was written in place instead.
+std::unique_ptr<FileSystem> MakeFileSystem(Notice notice = {});
 std::unique_ptr<Clock> MakeClock();
 
 // Takes over the console's modes and output code page and arms their

@@ -6,15 +6,10 @@
 #include "platform/windows_errors.h"
 #include "platform/windows_factories.h"
 #include "platform/windows_paths.h"
+#include "platform/windows_replacement.h"
 
 namespace lumbrix::windows {
 namespace {
-
-// Any number of channels, and other programs, may hold the same file open
-// at once, as on POSIX: the channel layer itself refuses a file open twice
-// when one of them writes, and a conflict with another program that does
-// lock the file is that program's refusal, not ours.
-constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // A key equal for two handles exactly when they reach the same file: the
 // volume and the file's number on it; a device by its name.
@@ -47,15 +42,7 @@ class WindowsFileHandle : public FileHandle {
   }
 
   void Write(const char* buffer, std::size_t size) override {
-    while (size > 0) {
-      DWORD put = 0;
-      const DWORD chunk = static_cast<DWORD>(size > kLargestTransfer ? kLargestTransfer : size);
-      if (!::WriteFile(handle_, buffer, chunk, &put, nullptr)) throw Fail(::GetLastError(), "write", true);
-      // A medium that takes nothing more is full, even when it does not say so.
-      if (put == 0) throw Fail(ERROR_DISK_FULL, "write", true);
-      buffer += put;
-      size -= put;
-    }
+    if (const DWORD error = WriteAll(handle_, buffer, size); error != 0) throw Fail(error, "write", true);
   }
 
   void Truncate() override {
@@ -85,30 +72,48 @@ class WindowsFileHandle : public FileHandle {
 
 class WindowsFileSystem : public FileSystem {
  public:
+  explicit WindowsFileSystem(Notice notice) : notice_(std::move(notice)) {}
+
   std::unique_ptr<FileHandle> OpenForRead(const std::string& path) override {
-    return Open(path, GENERIC_READ, OPEN_EXISTING, "open for reading");
+    return std::make_unique<WindowsFileHandle>(Open(path, GENERIC_READ, OPEN_EXISTING, "open for reading"), path);
   }
 
-  // OPEN_ALWAYS, not CREATE_ALWAYS: the old content stays until the caller's
-  // Truncate(). A file made here is an ordinary one (not read-only, not hidden).
+  // The file itself is opened first, with OPEN_ALWAYS, so that the open
+  // fails exactly where writing the file would, and a missing file is made
+  // at once, an ordinary one (not read-only, not hidden). A disk file with
+  // one name is then replaced whole (windows_replacement.h); one with
+  // further names, which a replacement would part from it, or beside which
+  // no new file can be made, is written in place, and so is a device. No
+  // CREATE_ALWAYS: old content stays until the caller's Truncate().
   std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) override {
-    return Open(path, GENERIC_WRITE, OPEN_ALWAYS, "open for writing");
+    const HANDLE handle = Open(path, GENERIC_WRITE, OPEN_ALWAYS, "open for writing");
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) &&
+        info.nNumberOfLinks == 1) {
+      const ReplacedFile file{.path = path, .handle = handle, .info = info, .identity = IdentityOf(handle, path)};
+      if (auto replacing = TryReplacing(file, notice_)) return replacing;
+    }
+    return std::make_unique<WindowsFileHandle>(handle, path);
   }
 
  private:
-  static std::unique_ptr<FileHandle> Open(const std::string& path, DWORD access, DWORD disposition, const char* doing) {
+  static HANDLE Open(const std::string& path, DWORD access, DWORD disposition, const char* doing) {
     // Windows would cut the name at a zero byte and open another file.
     if (path.find('\0') != std::string::npos) throw FileError(ERROR_INVALID_NAME, {}, doing, path);
     const std::wstring host_path = HostPath(path);
     const HANDLE handle =
         ::CreateFileW(host_path.c_str(), access, kShareMode, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw FileError(::GetLastError(), {}, doing, path);
-    return std::make_unique<WindowsFileHandle>(handle, path);
+    return handle;
   }
+
+  Notice notice_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileSystem> MakeFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+std::unique_ptr<FileSystem> MakeFileSystem(Notice notice) {
+  return std::make_unique<WindowsFileSystem>(std::move(notice));
+}
 
 }  // namespace lumbrix::windows
