@@ -6,31 +6,17 @@
 namespace lumbrix::check {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void AppendNamed(unsigned char byte, std::string& out) {
-  switch (byte) {
-    case '\t': out += "<TAB>"; return;
-    case '\r': out += "<CR>"; return;
-    case '\n': out += "<LF>"; return;
-    default:
-      out += "<x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-      out += '>';
-  }
-}
-
-std::string Shown(std::string_view bytes, bool quoted) {
+// Visible(), with a double quote shown as <">.
+std::string ShownInQuotes(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (quoted && byte == '"') {
+    if (byte == '"') {
       out += "<\">";
-    } else if (byte >= 32 && byte < 127) {
+    } else if (IsShownAsItself(byte)) {
       out += c;
     } else {
-      AppendNamed(byte, out);
+      AppendByteName(byte, out);
     }
   }
   return out;
@@ -38,13 +24,11 @@ std::string Shown(std::string_view bytes, bool quoted) {
 
 }  // namespace
 
-std::string Visible(std::string_view bytes) { return Shown(bytes, false); }
-
 // Appended piece by piece: GCC 12 mistakes a join of short strings for an
 // overlapping copy in optimised builds.
 std::string VisibleQuoted(std::string_view bytes) {
   std::string out(1, '"');
-  out.append(Shown(bytes, true));
+  out.append(ShownInQuotes(bytes));
   out.push_back('"');
   return out;
 }
@@ -53,12 +37,12 @@ std::string ListingText(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte < 127) {
+    if (IsShownAsItself(byte)) {
       out += c;
     } else if (byte >= 128) {
       AppendUtf8(Cp437CodePoint(byte), out);
     } else {
-      AppendNamed(byte, out);
+      AppendByteName(byte, out);
     }
   }
   return out;

@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "textio/visible_bytes.h"
+
 namespace lumbrix::check {
 
 // Printable ASCII as it is; tab, carriage return and line feed as <TAB>,
-// <CR>, <LF>; every other byte as <xHH>.
-std::string Visible(std::string_view bytes);
+// <CR>, <LF>; every other byte as <xHH> (the run's rule, textio/visible_bytes.h).
+using lumbrix::Visible;
 // The same between double quotes; a double quote inside shows as <">.
 std::string VisibleQuoted(std::string_view bytes);
 // A listing line for the screen: ASCII as it is, bytes from 128 up as their

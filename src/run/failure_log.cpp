@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "textio/visible_bytes.h"
+
 namespace lumbrix {
 namespace {
 
@@ -71,22 +73,25 @@ std::string FailureLog::Line(const RunError& failure, Step step, const Spotlight
   }
   line += " while ";
   line += doing.what;
-  // The host names the file it failed on; else the step's own file.
+  // The host names the file it failed on; else the step's own file. Every
+  // text from a file, the configuration or the host is shown with its
+  // control bytes named, so that none of them reaches the terminal that
+  // shows the log.
   const FailureDetail* detail = failure.detail() ? &*failure.detail() : nullptr;
   const std::string_view path = detail && !detail->path.empty() ? std::string_view(detail->path) : doing.path;
   if (!path.empty()) {
     line += ": \"";
-    line += path;
+    line += Visible(path);
     line += '"';
     const std::string host_path =
         detail && !detail->host_path.empty() ? detail->host_path : files_.HostPathOf(std::string(path));
     line += " (";
-    line += host_path;
+    line += Visible(host_path);
     line += ')';
   }
   if (detail && !detail->reason.empty()) {
     line += ": ";
-    line += detail->reason;
+    line += Visible(detail->reason);
   }
   return line;
 }

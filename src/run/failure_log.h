@@ -3,7 +3,9 @@
 // path as written and as the host maps it, and the host's own reason; and
 // the fatal report. Written only when standard error is not the terminal,
 // whose screen belongs to the run. A failure that comes back on every run is
-// written once, and how often it came back when it stops coming.
+// written once, and how often it came back when it stops coming. Paths and
+// reasons are shown with their control bytes named (textio/visible_bytes.h),
+// so that no listing or configuration can drive the terminal showing the log.
 #pragma once
 
 #include <string>
