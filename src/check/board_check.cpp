@@ -5,8 +5,10 @@
 
 #include "check/bulletin_check.h"
 #include "check/config_check.h"
+#include "check/control_codes.h"
 #include "check/draw_simulation.h"
 #include "check/listing_check.h"
+#include "check/path_kinds.h"
 
 namespace lumbrix::check {
 namespace {
@@ -29,6 +31,7 @@ void NameListedLines(FileSystem& files, const std::string& path, DrawFacts& draw
   std::vector<std::size_t> wanted;
   for (const ListedLine& l : draws.unreachable_lines) wanted.push_back(l.line);
   for (const ListedLine& l : draws.most_likely) wanted.push_back(l.line);
+  for (const ListedLine& l : draws.control_listed) wanted.push_back(l.line);
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   const std::vector<std::string> texts = ReadListedLines(files, path, wanted);
@@ -37,6 +40,24 @@ void NameListedLines(FileSystem& files, const std::string& path, DrawFacts& draw
   };
   for (ListedLine& l : draws.unreachable_lines) l.text = text_of(l.line);
   for (ListedLine& l : draws.most_likely) l.text = text_of(l.line);
+  for (ListedLine& l : draws.control_listed) l.text = text_of(l.line);
+}
+
+// The warning for entries whose control codes every caller receives,
+// naming the first line and its first control code.
+void WarnOfControlCodes(const DrawFacts& draws, ListingFacts& listing) {
+  if (draws.control_lines == 0) return;
+  const ListedLine& first = draws.control_listed.front();
+  const auto code = std::find_if(first.text.begin(), first.text.end(),
+                                 [](char c) { return IsControlCode(static_cast<unsigned char>(c)); });
+  std::string where = "in line " + std::to_string(first.line);
+  if (code != first.text.end()) where.insert(0, ControlCodeName(static_cast<unsigned char>(*code)) + " ");
+  const bool one = draws.control_lines == 1;
+  listing.findings.push_back(
+      {Severity::kWarning,
+       std::to_string(draws.control_lines) + (one ? " line" : " lines") + " that draws write into the bulletin " +
+           (one ? "holds" : "hold") + " control codes that callers' terminals act on, the first " + where +
+           ": the bulletin copies entries as they stand, and every caller who reads it receives them."});
 }
 
 void Judge(CheckReport& report) {
@@ -44,19 +65,37 @@ void Judge(CheckReport& report) {
     report.status = kEveryRunFails;
     report.verdict = std::string("Every run fails: ") + part + ".";
   };
-  if (HasFault(report.config.findings) || !report.config.config) return fails("lumbrix.cfg is not right");
+  // A file the check leaves unread may give a spotlight or not.
+  auto unread = [&](const char* part, const PathFacts& host) {
+    report.status = kSomeDrawsFail;
+    report.verdict = std::string("What a run draws cannot be told: ") + part + " is " + KindText(host) +
+                     ", which lumbrix-check does not read.";
+  };
+  if (HasFault(report.config.findings)) return fails("lumbrix.cfg is not right");
+  if (LeftUnread(report.config.host)) return unread("lumbrix.cfg", report.config.host);
+  if (!report.config.config) return fails("lumbrix.cfg is not right");
   if (report.listing && HasFault(report.listing->findings)) return fails("the listing cannot be counted");
   if (report.bulletin && HasFault(report.bulletin->findings)) return fails("the bulletin cannot be written");
+  if (report.listing && LeftUnread(report.listing->host)) return unread("the listing", report.listing->host);
   if (!report.draws) return fails("the listing cannot be counted");
   const DrawFacts& d = *report.draws;
   if (d.entry == 0) return fails("no draw leads to an entry");
   const std::size_t failing = d.total - d.entry;
-  if (failing == 0) {
+  const std::string control_codes = d.control_lines == 0
+                                        ? std::string{}
+                                        : std::to_string(d.control_lines) +
+                                              (d.control_lines == 1 ? " line written holds" : " lines written hold") +
+                                              " control codes that reach every caller's terminal";
+  if (failing == 0 && control_codes.empty()) {
     report.status = kEveryRunSucceeds;
     report.verdict = "Every draw writes an entry: every run gives a spotlight.";
     return;
   }
   report.status = kSomeDrawsFail;
+  if (failing == 0) {
+    report.verdict = "Every draw writes an entry, but " + control_codes + ".";
+    return;
+  }
   report.verdict = std::to_string(failing) + " of " + std::to_string(d.total) + " draws (" + Percent(failing, d.total) +
                    ") give no spotlight";
   if (d.past_end() > 0) {
@@ -65,6 +104,7 @@ void Judge(CheckReport& report) {
                       "input gives a key";
   }
   if (d.header_only > 0) report.verdict += "; " + std::to_string(d.header_only) + " leave the header alone";
+  if (!control_codes.empty()) report.verdict += "; " + control_codes;
   report.verdict += ".";
 }
 
@@ -86,6 +126,7 @@ CheckReport CheckBoard(FileSystem& files, PathInspector& paths) {
     if (report.listing->counted) {
       report.draws = FollowEveryDraw(table, report.listing->line_count, config.SkipOffset);
       NameListedLines(files, config.ListingPath, *report.draws);
+      WarnOfControlCodes(*report.draws, *report.listing);
     }
   }
   Judge(report);

@@ -5,6 +5,7 @@
 #include "check/board_check.h"
 #include "check/report_json.h"
 #include "check/report_text.h"
+#include "check/visible_bytes.h"
 #include "version.h"
 
 namespace lumbrix::check {
@@ -22,8 +23,10 @@ constexpr std::string_view kUsage =
     "  --version  the version\n"
     "\n"
     "Exit status: 0 when every run gives a spotlight, 1 when some draws give\n"
-    "none (they go into recovery or leave the header alone), 2 when every run\n"
-    "fails, 3 for a command line it does not take.\n"
+    "none (they go into recovery or leave the header alone), when entries that\n"
+    "draws write hold control codes, or when lumbrix.cfg or the listing is a\n"
+    "FIFO or a device, which it does not read; 2 when every run fails, 3 for a\n"
+    "command line it does not take.\n"
     "\n"
     "See lumbrix-check(1) and lumbrix(1).\n";
 
@@ -38,8 +41,7 @@ CommandResult RunCheckCommand(const std::vector<std::string_view>& args, FileSys
       json = true;
       continue;
     }
-    return {
-        kUsageError, {}, "lumbrix-check: unknown argument \"" + std::string(arg) + "\"; try lumbrix-check --help\n"};
+    return {kUsageError, {}, "lumbrix-check: unknown argument \"" + Visible(arg) + "\"; try lumbrix-check --help\n"};
   }
   const CheckReport report = CheckBoard(files, paths);
   return {report.status, json ? ReportJson(report) : ReportText(report), {}};

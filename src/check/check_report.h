@@ -71,6 +71,7 @@ struct BulletinFacts {
   std::string path;  // as written in lumbrix.cfg
   PathFacts host;
   std::vector<Finding> findings;
+  std::string outcome;  // what every run does with it, when no finding stops it; plain ASCII
 };
 
 // A listing line named in the report.
@@ -96,6 +97,8 @@ struct DrawFacts {
   std::size_t unreachable = 0;                // of those: written by no draw
   std::vector<ListedLine> unreachable_lines;  // the first few of them
   std::vector<ListedLine> most_likely;        // the entries written most often
+  std::size_t control_lines = 0;              // lines a draw writes into the bulletin that hold a control code
+  std::vector<ListedLine> control_listed;     // the first few of them
 
   std::size_t past_end() const { return past_end_in_skip + past_end_at_candidate + past_end_in_copy; }
 };

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "check/bytes_file_system.h"
+#include "check/path_kinds.h"
 #include "check/visible_bytes.h"
 #include "run/config.h"
 #include "textio/channels.h"
@@ -225,12 +226,21 @@ void DiagnoseLines(const std::string& raw, ConfigFacts& facts) {
 ConfigFacts CheckConfig(FileSystem& files, PathInspector& paths) {
   ConfigFacts facts;
   facts.host = paths.Inspect(kConfigPath);
+  if (LeftUnread(facts.host)) {
+    facts.findings.push_back(
+        {Severity::kWarning, "lumbrix.cfg is " + KindText(facts.host) +
+                                 ", so lumbrix-check does not read it: a run reads its values from " +
+                                 (facts.host.kind == PathKind::kFifo ? "what a writer writes, and waits for one"
+                                                                     : "what the device gives") +
+                                 "."});
+    return facts;
+  }
   ChannelTable channels(files);
   try {
     channels.OpenChannel(kConfigPath, kChannel, ChannelMode::kInput);
   } catch (const RunError& failure) {
     std::string text = "lumbrix.cfg cannot be opened: " + Failure(failure);
-    if (!facts.host.reason.empty()) text += " (" + facts.host.reason + ")";
+    if (!facts.host.reason.empty()) text += " (" + Visible(facts.host.reason) + ")";
     text += ". lumbrix reads it from the directory it runs in.";
     facts.findings.push_back({Severity::kFault, text});
     return facts;

@@ -40,6 +40,21 @@ class EntryCounts {
   std::unordered_map<std::size_t, std::size_t> more_;
 };
 
+// The lines with a control code that some draw writes into the bulletin:
+// as its entry, or in an entry's copy, which goes on through the
+// continuation lines after it; each with the draws that write it.
+void FindWrittenControlCodes(const ListingTable& table, const EntryCounts& counts, DrawFacts& facts) {
+  const std::size_t lines = std::min(table.control_codes.size(), table.marks.size());
+  std::size_t writes = 0;  // the draws that write the line
+  for (std::size_t line = 1; line <= lines; ++line) {
+    const bool continues = (table.marks[line - 1] & kContinuation) != 0;
+    writes = counts.Of(line) + (continues ? writes : 0);
+    if (writes == 0 || !table.control_codes[line - 1]) continue;
+    ++facts.control_lines;
+    if (facts.control_listed.size() < kListed) facts.control_listed.push_back({line, {}, writes});
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -126,6 +141,7 @@ DrawFacts FollowEveryDraw(ListingTable& table, float line_count, float skip_offs
     }
   }
   facts.most_likely = std::move(top);
+  FindWrittenControlCodes(table, counts, facts);
   return facts;
 }
 

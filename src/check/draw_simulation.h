@@ -30,8 +30,9 @@ Walk FollowWalk(const ListingTable& table, std::size_t skip);
 
 // Follows every draw of 1 to LineCount - 1 (the draw 1 alone when
 // LineCount is 0 or 1) with `skip_offset` added. Fills the counts and the
-// line numbers of the lists; the lists' texts are left empty. Uses the high
-// bits of the table's bytes as counters.
+// line numbers of the lists, among them the lines of the table's
+// `control_codes` that some draw writes; the lists' texts are left empty.
+// Uses the high bits of the table's bytes as counters.
 DrawFacts FollowEveryDraw(ListingTable& table, float line_count, float skip_offset);
 
 }  // namespace lumbrix::check

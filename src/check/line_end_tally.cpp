@@ -51,10 +51,11 @@ namespace {
 
 class TallyingHandle : public FileHandle {
  public:
-  TallyingHandle(std::unique_ptr<FileHandle> file, LineEndTally& tally) : file_(std::move(file)), tally_(tally) {}
+  TallyingHandle(std::unique_ptr<FileHandle> file, const BlockObserver& observe)
+      : file_(std::move(file)), observe_(observe) {}
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t got = file_->Read(buffer, size);
-    tally_.Add(buffer, got);
+    observe_(buffer, got);
     return got;
   }
   void Write(const char* buffer, std::size_t size) override { file_->Write(buffer, size); }
@@ -64,13 +65,13 @@ class TallyingHandle : public FileHandle {
 
  private:
   std::unique_ptr<FileHandle> file_;
-  LineEndTally& tally_;
+  const BlockObserver& observe_;
 };
 
 }  // namespace
 
 std::unique_ptr<FileHandle> TallyingFileSystem::OpenForRead(const std::string& path) {
-  return std::make_unique<TallyingHandle>(files_.OpenForRead(path), tally_);
+  return std::make_unique<TallyingHandle>(files_.OpenForRead(path), observe_);
 }
 
 std::unique_ptr<FileHandle> TallyingFileSystem::OpenForWrite(const std::string& path) {

@@ -1,10 +1,11 @@
 // The line ends in a file's bytes: carriage returns with and without a line
 // feed, line feeds alone, the first end-of-file mark and the lines of text
 // standing after it. Fed with the bytes as the count reads them, through a
-// file system that hands every block it reads to the tally as well, so the
-// listing is not read once more for them.
+// file system that hands every block it reads to the tallies as well, so
+// the listing is not read once more for them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,16 +35,19 @@ class LineEndTally {
   char last_data_ = 0;  // the last byte ahead of the mark
 };
 
-// Opens files of `files`; every block read from them is also given to `tally`.
+// Every block read from a file, in order, as it is read.
+using BlockObserver = std::function<void(const char* bytes, std::size_t size)>;
+
+// Opens files of `files`; every block read from them is also given to `observe`.
 class TallyingFileSystem : public FileSystem {
  public:
-  TallyingFileSystem(FileSystem& files, LineEndTally& tally) : files_(files), tally_(tally) {}
+  TallyingFileSystem(FileSystem& files, BlockObserver observe) : files_(files), observe_(std::move(observe)) {}
   std::unique_ptr<FileHandle> OpenForRead(const std::string& path) override;
   std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) override;
 
  private:
   FileSystem& files_;
-  LineEndTally& tally_;
+  BlockObserver observe_;
 };
 
 }  // namespace lumbrix::check

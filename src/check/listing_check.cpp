@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "check/control_codes.h"
 #include "check/line_end_tally.h"
+#include "check/path_kinds.h"
+#include "check/visible_bytes.h"
+#include "textio/channel_path.h"
 #include "textio/channels.h"
 #include "textio/run_error.h"
 
@@ -17,6 +21,28 @@ std::string Failure(const RunError& failure) {
 }
 
 std::string Lines(std::size_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
+
+// True when the run would hand `path` to the host at all.
+bool PathAccepted(const std::string& path) {
+  try {
+    CheckChannelPath(path);
+    return true;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
+// What a run does with a listing the check leaves unread.
+std::string UnreadListingText(const PathFacts& host) {
+  const std::string what = "The listing is " + KindText(host) + ", so lumbrix-check does not read it: ";
+  if (host.kind == PathKind::kFifo) {
+    return what +
+           "a run waits for a writer before it counts the listing, and for another before it walks it, and draws "
+           "from what they write.";
+  }
+  return what +
+         "a run counts what the device gives up to its end or a byte 26, and walks what it gives when read again.";
+}
 
 // What the line ends found do to the count.
 void DiagnoseLineEnds(ListingFacts& facts) {
@@ -44,19 +70,27 @@ ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::st
   ListingFacts facts;
   facts.path = path;
   facts.host = paths.Inspect(path);
+  if (LeftUnread(facts.host) && PathAccepted(path)) {
+    facts.findings.push_back({Severity::kWarning, UnreadListingText(facts.host)});
+    return facts;
+  }
 
-  // The count's own reads tell the line ends too.
+  // The count's own reads tell the line ends and the control codes too.
   LineEndTally tally;
-  TallyingFileSystem tallied(files, tally);
+  ControlCodeTally codes(kLineCap);
+  TallyingFileSystem tallied(files, [&](const char* bytes, std::size_t size) {
+    tally.Add(bytes, size);
+    codes.Add(bytes, size);
+  });
   ChannelTable channels(tallied);
   try {
     channels.OpenChannel(path, kChannel, ChannelMode::kInput);
   } catch (const RunError& failure) {
     std::string text = "The listing cannot be opened: " + Failure(failure);
     if (!facts.host.missing_name.empty()) {
-      text += "; \"" + facts.host.missing_name + "\" does not exist in " + facts.host.missing_in;
+      text += "; \"" + Visible(facts.host.missing_name) + "\" does not exist in " + Visible(facts.host.missing_in);
     } else if (!facts.host.reason.empty()) {
-      text += " (" + facts.host.reason + ")";
+      text += " (" + Visible(facts.host.reason) + ")";
     }
     facts.findings.push_back({Severity::kFault, text + "."});
     return facts;
@@ -73,6 +107,7 @@ ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::st
   }
   facts.lines_read = table.lines;
   facts.line_count = static_cast<float>(std::min(table.lines, kLineCap));
+  table.control_codes = codes.Take();
   try {
     channels.CloseAllChannels();
   } catch (const RunError&) {

@@ -28,6 +28,9 @@ struct ListingTable {
   std::vector<std::uint8_t> marks;        // one per line, for the first kLineCap lines
   std::size_t lines = 0;                  // every line the count reads, past the cap too
   std::size_t last_non_continuation = 0;  // the last line (from 1) with no bar in column 32, or 0
+  // Element `line - 1` is true for each line that holds a control code
+  // (check/control_codes.h), up to the last such line. Left to the caller.
+  std::vector<bool> control_codes;
 };
 
 // The marks of one line.

@@ -82,6 +82,8 @@ const char* KindName(PathKind kind) {
     case PathKind::kFile: return "file";
     case PathKind::kDirectory: return "directory";
     case PathKind::kOther: return "other";
+    case PathKind::kFifo: return "fifo";
+    case PathKind::kDevice: return "device";
   }
   return "other";
 }
@@ -101,6 +103,11 @@ void Host(Json& json, const PathFacts& host) {
     json.String("missing_name", host.missing_name).String("missing_in", host.missing_in);
   }
   json.Bool("directory_exists", host.directory_exists).Bool("writable", host.writable).String("reason", host.reason);
+  if (host.link_target.empty()) {
+    json.Null("link_target");
+  } else {
+    json.String("link_target", host.link_target);
+  }
 }
 
 void Lines(Json& json, std::string_view key, const std::vector<ListedLine>& lines, std::size_t total) {
@@ -156,6 +163,7 @@ std::string ReportJson(const CheckReport& report) {
   if (report.bulletin) {
     json.Open("bulletin").String("path", report.bulletin->path);
     Host(json, report.bulletin->host);
+    json.String("outcome", report.bulletin->outcome);
     Findings(json, report.bulletin->findings);
     json.Close();
   } else {
@@ -175,6 +183,8 @@ std::string ReportJson(const CheckReport& report) {
     json.Number("file_entries", d.file_entries).Number("unreachable", d.unreachable);
     Lines(json, "unreachable_lines", d.unreachable_lines, d.total);
     Lines(json, "most_likely", d.most_likely, d.total);
+    json.Number("control_code_lines", d.control_lines);
+    Lines(json, "control_code_listed", d.control_listed, d.total);
     json.Close();
   } else {
     json.Null("draws");

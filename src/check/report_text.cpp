@@ -12,13 +12,33 @@
 namespace lumbrix::check {
 namespace {
 
+// `text` with any control byte left in it named, as Visible() names it:
+// the report goes to a terminal, and no file of the board may drive it.
+// The UTF-8 glyphs of listing lines stay.
+std::string Guarded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsShownAsItself(byte) || byte >= 128) {
+      out += c;
+    } else {
+      AppendByteName(byte, out);
+    }
+  }
+  return out;
+}
+
+// Every line of the report goes through Guarded().
 class Page {
  public:
-  void Line(const std::string& text = {}) { out_ += Clipped(text, kReportWidth) + "\n"; }
+  void Line(const std::string& text = {}) { out_ += Clipped(Guarded(text), kReportWidth) + "\n"; }
 
   // `text` in lines of at most 80 columns, the first starting with `first`
   // and the rest indented as deep. Words longer than a line are cut.
-  void Wrapped(const std::string& first, const std::string& text) {
+  void Wrapped(const std::string& raw_first, const std::string& raw_text) {
+    const std::string first = Guarded(raw_first);
+    const std::string text = Guarded(raw_text);
     const std::string indent(Columns(first), ' ');
     std::string line = first;
     std::size_t used = Columns(first);
@@ -90,11 +110,11 @@ std::string Count(std::size_t n, std::size_t width) {
 }
 
 void HostPath(Page& page, const PathFacts& host) {
-  if (!host.host_path.empty()) page.Wrapped("  host path  ", host.host_path);
+  if (!host.host_path.empty()) page.Wrapped("  host path  ", Visible(host.host_path));
 }
 
 void ConfigSection(Page& page, const ConfigFacts& config) {
-  page.Wrapped("lumbrix.cfg  ", config.host.host_path.empty() ? "lumbrix.cfg" : config.host.host_path);
+  page.Wrapped("lumbrix.cfg  ", config.host.host_path.empty() ? "lumbrix.cfg" : Visible(config.host.host_path));
   for (const ConfigValue& v : config.values) {
     const std::string label = "  " + std::to_string(v.line) + " " + Padded(v.name, 14);
     if (v.number) {
@@ -150,11 +170,7 @@ void BulletinSection(Page& page, const BulletinFacts& bulletin) {
   page.Line();
   page.Wrapped("Bulletin  ", VisibleQuoted(bulletin.path));
   HostPath(page, bulletin.host);
-  if (bulletin.findings.empty()) {
-    page.Wrapped("  ", bulletin.host.kind == PathKind::kMissing
-                           ? "not there yet; its directory can be written, so the first run creates it"
-                           : "exists and can be written; every run replaces it");
-  }
+  if (!bulletin.outcome.empty()) page.Wrapped("  ", bulletin.outcome);
   Findings(page, bulletin.findings);
 }
 
@@ -165,6 +181,7 @@ std::size_t LabelWidth(const DrawFacts& d) {
   std::size_t widest = 0;
   for (const ListedLine& l : d.unreachable_lines) widest = std::max(widest, LineLabel(l).size());
   for (const ListedLine& l : d.most_likely) widest = std::max(widest, LineLabel(l).size());
+  for (const ListedLine& l : d.control_listed) widest = std::max(widest, LineLabel(l).size());
   return std::max<std::size_t>(widest + 1, 11);
 }
 
@@ -211,13 +228,21 @@ void DrawsSection(Page& page, const DrawFacts& d, float skip_offset) {
                 ListingText(l.text));
     }
   }
+  if (d.control_lines > 0) {
+    page.Wrapped("  ", std::to_string(d.control_lines) +
+                           (d.control_lines == 1 ? " line written holds" : " lines written hold") + " control codes:");
+    for (const ListedLine& l : d.control_listed) {
+      page.Line("    " + Padded(LineLabel(l), label_width) + ListingText(l.text));
+    }
+    if (d.control_lines > d.control_listed.size()) page.Line("    ...");
+  }
 }
 
 }  // namespace
 
 std::string ReportText(const CheckReport& report) {
   Page page;
-  page.Wrapped("lumbrix-check " + std::string(lumbrix::kVersion) + " in ", report.directory);
+  page.Wrapped("lumbrix-check " + std::string(lumbrix::kVersion) + " in ", Visible(report.directory));
   page.Line();
   ConfigSection(page, report.config);
   if (report.listing) ListingSection(page, *report.listing);

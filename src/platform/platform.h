@@ -271,7 +271,9 @@ enum class PathKind {
   kMissing,    // nothing by that name
   kFile,       // an ordinary file
   kDirectory,  // a directory
-  kOther,      // a device, a pipe, a socket
+  kOther,      // a socket, a block device
+  kFifo,       // a FIFO (named pipe): opening it waits for the other side
+  kDevice,     // a character device (/dev/null, a serial line, /dev/urandom)
 };
 
 struct PathFacts {
@@ -290,6 +292,14 @@ struct PathFacts {
   // The host's own words for why it is not there or not writable
   // ("No such file or directory", "Permission denied"); empty otherwise.
   std::string reason;
+  // What the symbolic link at the mapped path names, as the link holds it;
+  // empty when the last name is no link. `kind` is that of its target.
+  std::string link_target;
+  // The directory that holds the file (a link's target) may have names
+  // added by this process, so a new file can be made beside the file.
+  bool directory_writable = false;
+  // The names the file has (its hard links); 0 when nothing stands there.
+  std::uint64_t names = 0;
 };
 
 class PathInspector {

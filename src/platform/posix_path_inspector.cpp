@@ -1,9 +1,12 @@
-// Looking at host files through stat() and access(), which neither open nor
-// change anything, after the same path mapping that opening uses.
+// Looking at host files through stat(), lstat(), readlink(), realpath() and
+// access(), which neither open nor change anything, after the same path
+// mapping that opening uses.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/posix_factories.h"
@@ -21,6 +24,30 @@ std::string DirectoryOf(const std::string& host_path) {
   return path.substr(0, slash);
 }
 
+PathKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return PathKind::kFile;
+  if (S_ISFIFO(mode)) return PathKind::kFifo;
+  if (S_ISCHR(mode)) return PathKind::kDevice;
+  return PathKind::kOther;
+}
+
+// What the link at `host_path` holds; empty when it is no link.
+std::string LinkTarget(const std::string& host_path) {
+  struct stat info;
+  if (::lstat(host_path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {};
+  std::array<char, PATH_MAX> target{};
+  const ssize_t size = ::readlink(host_path.c_str(), target.data(), target.size());
+  if (size <= 0) return {};
+  return {target.data(), static_cast<std::size_t>(size)};
+}
+
+// `host_path` with every link followed; itself when that fails.
+std::string Resolved(const std::string& host_path) {
+  std::array<char, PATH_MAX> resolved{};
+  if (::realpath(host_path.c_str(), resolved.data()) == nullptr) return host_path;
+  return resolved.data();
+}
+
 class PosixPathInspector : public PathInspector {
  public:
   PathFacts Inspect(std::string_view program_path) override {
@@ -36,10 +63,20 @@ class PosixPathInspector : public PathInspector {
     if (::stat(facts.host_path.c_str(), &info) != 0) {
       facts.reason = std::strerror(errno);
       facts.kind = PathKind::kMissing;
+      // A link that leads to nothing yet: an open that creates the file
+      // creates it where the link leads.
+      facts.link_target = LinkTarget(facts.host_path);
+      std::string created = facts.host_path;
+      if (!facts.link_target.empty()) {
+        created = facts.link_target.front() == '/' ? facts.link_target
+                                                   : DirectoryOf(facts.host_path) + "/" + facts.link_target;
+        facts.directory_exists = ParentDirectoryExists(created);
+      }
       // A new file needs a directory it may add names to.
-      const std::string directory = DirectoryOf(facts.host_path);
+      const std::string directory = DirectoryOf(created);
       facts.writable = facts.directory_exists && ::access(directory.c_str(), W_OK | X_OK) == 0;
       if (facts.directory_exists && !facts.writable) facts.reason = std::strerror(errno);
+      facts.directory_writable = facts.writable;
       return facts;
     }
     if (S_ISDIR(info.st_mode)) {
@@ -47,9 +84,14 @@ class PosixPathInspector : public PathInspector {
       facts.reason = std::strerror(EISDIR);
       return facts;
     }
-    facts.kind = S_ISREG(info.st_mode) ? PathKind::kFile : PathKind::kOther;
+    facts.kind = KindOf(info.st_mode);
+    facts.names = info.st_nlink;
+    facts.link_target = LinkTarget(facts.host_path);
     facts.writable = ::access(facts.host_path.c_str(), W_OK) == 0;
     if (!facts.writable) facts.reason = std::strerror(errno);
+    // A new file is made beside the file itself, where a link leads.
+    const std::string directory = DirectoryOf(Resolved(facts.host_path));
+    facts.directory_writable = ::access(directory.c_str(), W_OK | X_OK) == 0;
     return facts;
   }
 
