@@ -214,9 +214,8 @@ class ReplacingFileHandle : public FileHandle {
 // Gives the descriptor and, for a named one, its name; -1 when none can be
 // made there.
 int NewFileBeside(const std::string& target, std::string& side_name) {
-  const std::string directory = DirectoryOf(target);
 #ifdef O_TMPFILE
-  const int unnamed = OpenRetrying(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC);
+  const int unnamed = OpenRetrying(DirectoryOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC);
   if (unnamed >= 0) return unnamed;
   // Only a file system without unnamed files is asked for a named one.
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
