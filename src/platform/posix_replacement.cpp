@@ -157,8 +157,10 @@ class ReplacingFileHandle : public FileHandle {
   // for want of memory, and a close then takes none.
   void GiveName() {
     for (int attempt = 0; !named_; ++attempt) {
-      if (::linkat(AT_FDCWD, proc_path_.c_str(), AT_FDCWD, side_name_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          ::linkat(new_fd_, "", AT_FDCWD, side_name_.c_str(), AT_EMPTY_PATH) == 0) {
+      // By the descriptor itself where the process may (it takes a
+      // privilege), else through the process's view of its descriptors.
+      if (::linkat(new_fd_, "", AT_FDCWD, side_name_.c_str(), AT_EMPTY_PATH) == 0 ||
+          ::linkat(AT_FDCWD, proc_path_.c_str(), AT_FDCWD, side_name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         named_ = true;
       } else if (errno != EEXIST || attempt == 100) {
         throw Fail(errno, "name");
