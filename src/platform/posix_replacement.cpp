@@ -222,9 +222,10 @@ int NewFileBeside(const std::string& target, std::string& side_name) {
   // Only a file system without unnamed files is asked for a named one.
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
 #endif
+  // A named one is the process's own until it gets the old file's mode.
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = SideName(target);
-    const int fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
+    const int fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       side_name = std::move(name);
       return fd;
