@@ -2,9 +2,12 @@
 
 namespace lumbrix {
 
-std::optional<SpotlightConfig> ReadConfig(ChannelTable& channels, Console& console, TextOutput& output) {
+std::optional<SpotlightConfig> ReadConfig(ChannelTable& channels, Console& console, TextOutput& output,
+                                          std::string* identification_read) {
   channels.OpenChannel("lumbrix.cfg", kConfigChannel, ChannelMode::kInput);
-  if (channels.ReadTextField(kConfigChannel) != kExpectedIdentLine) {
+  std::string identification = channels.ReadTextField(kConfigChannel);
+  if (identification != kExpectedIdentLine) {
+    if (identification_read != nullptr) *identification_read = std::move(identification);
     console.ClearScreen();
     output.PrintString("", ItemEnding::EndOfLine);
     output.PrintString("You Changed Line One In The Configuration File!", ItemEnding::EndOfLine);

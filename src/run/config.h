@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "run/run_state.h"
@@ -19,8 +20,10 @@ inline constexpr std::string_view kExpectedIdentLine = "Lumbrix v1.0 - File Spot
 // Reads the values of lumbrix.cfg (current directory) on channel 1 and closes
 // it again. When the first value differs from kExpectedIdentLine it clears
 // the screen, shows the complaint, closes all channels and gives nothing,
-// without reading further: the run must then end.
-std::optional<SpotlightConfig> ReadConfig(ChannelTable& channels, Console& console, TextOutput& output);
+// without reading further: the run must then end. The value read instead
+// goes to `identification_read`, where one is given.
+std::optional<SpotlightConfig> ReadConfig(ChannelTable& channels, Console& console, TextOutput& output,
+                                          std::string* identification_read = nullptr);
 
 // The values that follow the identification line, in the order they are
 // read, with the reader each is read with. lumbrix-check reads them the same

@@ -17,7 +17,8 @@ void WriteEntryLine(TextOutput& output, const std::string& line) {
 
 }  // namespace
 
-WalkEnd ExtractEntry(float picked_line, float skip_offset, ChannelTable& channels, TextOutput& output) {
+WalkEnd ExtractEntry(float picked_line, float skip_offset, ChannelTable& channels, TextOutput& output,
+                     std::string* entry_line) {
   // Seek: every (S + 1)-th line is a candidate until one does not begin
   // with a blank. There is no end test inside the skip.
   std::string line;
@@ -31,6 +32,7 @@ WalkEnd ExtractEntry(float picked_line, float skip_offset, ChannelTable& channel
   // Copy: the entry line as read, then its continuation lines, then the
   // credit. The line that ends the entry is not written, even an entry line.
   WriteEntryLine(output, line);
+  if (entry_line != nullptr) *entry_line = line;
   for (;;) {
     line = channels.ReadLine(kWalkChannel);
     if (!IsContinuationLine(line)) break;

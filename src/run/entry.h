@@ -2,6 +2,7 @@
 // to the screen and the bulletin file.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "textio/channels.h"
@@ -23,6 +24,8 @@ enum class WalkEnd {
 // line begins with a blank. Copies the entry line, its continuation lines
 // (the bar turned into a blank) and kCreditLine to the screen and to
 // channel 3.
-WalkEnd ExtractEntry(float picked_line, float skip_offset, ChannelTable& channels, TextOutput& output);
+// The entry line copied goes to `entry_line`, where one is given.
+WalkEnd ExtractEntry(float picked_line, float skip_offset, ChannelTable& channels, TextOutput& output,
+                     std::string* entry_line = nullptr);
 
 }  // namespace lumbrix

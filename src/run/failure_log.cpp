@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <string>
 
+#include "run/config.h"
 #include "textio/visible_bytes.h"
 
 namespace lumbrix {
@@ -94,6 +97,88 @@ std::string FailureLog::Line(const RunError& failure, Step step, const Spotlight
     line += Visible(detail->reason);
   }
   return line;
+}
+
+std::string FailureLog::IdentificationLine(std::string_view read) const {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  constexpr std::size_t kShownBytes = 60;
+  std::string line = "lumbrix: the identification line of \"";
+  line += kConfigPath;
+  line += "\" (";
+  line += Visible(files_.HostPathOf(std::string(kConfigPath)));
+  line += ") ";
+  if (read.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    line += "begins with a UTF-8 byte-order mark (<xEF><xBB><xBF>), which the file must not have";
+  } else if (read.size() > kExpectedIdentLine.size() &&
+             read.substr(0, kExpectedIdentLine.size()) == kExpectedIdentLine) {
+    // A line feed is no line end in a field, and is dropped from it: a file
+    // with Unix line ends reads as one long first value.
+    line +=
+        "runs on into the lines after it: its lines end with a line feed alone (Unix line ends), "
+        "which does not end a line here";
+  } else if (read.empty()) {
+    line += "is empty";
+  } else {
+    const auto differs = std::mismatch(read.begin(), read.end(), kExpectedIdentLine.begin(), kExpectedIdentLine.end());
+    line += "differs at column ";
+    line += std::to_string(differs.first - read.begin() + 1);
+    line += ": it reads \"";
+    line += Visible(read.substr(0, kShownBytes));
+    if (read.size() > kShownBytes) line += "...";
+    line += '"';
+  }
+  line += "; line 1 must read \"";
+  line += kExpectedIdentLine;
+  line += '"';
+  return line;
+}
+
+std::string FailureLog::WalkEndLine(const SpotlightConfig& config, float line_count) const {
+  std::string line = "lumbrix: no entry: ";
+  // Appended piece by piece: GCC 12 warns of overlaps that cannot happen in
+  // chains of string joins.
+  const auto quote = [&](std::string_view path) {
+    line += '"';
+    line += Visible(path);
+    line += "\" (";
+    line += Visible(files_.HostPathOf(std::string(path)));
+    line += ')';
+  };
+  if (line_count == 0) {
+    line += "the listing ";
+    quote(config.ListingPath);
+    line += " holds no line";
+  } else {
+    line += "the walk met the end of the listing ";
+    quote(config.ListingPath);
+    line += ", of ";
+    line += std::to_string(static_cast<std::uint64_t>(line_count));
+    line += " lines";
+  }
+  line += "; the bulletin ";
+  quote(config.BulletinPath);
+  line += " holds its header alone";
+  return line;
+}
+
+void FailureLog::IdentificationDiffers(std::string_view read) {
+  if (!enabled_) return;
+  CloseRepeats();
+  Write(IdentificationLine(read));
+}
+
+void FailureLog::WalkEnded(const SpotlightConfig& config, float line_count) {
+  if (!enabled_) return;
+  CloseRepeats();
+  Write(WalkEndLine(config, line_count));
+}
+
+void FailureLog::NightEnded(std::string_view what, std::string_view detail) {
+  if (!enabled_) return;
+  CloseRepeats();
+  FixedLine line;
+  line << "lumbrix: " << what << detail << "\n";
+  terminal_.WriteError(line.text());
 }
 
 void FailureLog::Trapped(const RunError& failure, Step step, const SpotlightConfig& config) {

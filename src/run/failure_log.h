@@ -30,6 +30,19 @@ class FailureLog {
   // The process is ending: says how often the last failure came back.
   void Ending();
 
+  // Ends without a spotlight that no failure explains, each told once:
+  // line 1 of lumbrix.cfg read as `read` instead of the identification
+  // line; the walk met the end of the listing of `line_count` lines.
+  void IdentificationDiffers(std::string_view read);
+  void WalkEnded(const SpotlightConfig& config, float line_count);
+  // The last line of a nightly run: what the night left ("spotlight
+  // written: ..." or why not). Put together in fixed storage.
+  void NightEnded(std::string_view what, std::string_view detail = {});
+
+  // The text of the lines above, without the line end (exposed for the tests).
+  std::string IdentificationLine(std::string_view read) const;
+  std::string WalkEndLine(const SpotlightConfig& config, float line_count) const;
+
   // The line for a failure, without the line end (exposed for the tests).
   std::string Line(const RunError& failure, Step step, const SpotlightConfig& config) const;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "run/bulletin.h"
 #include "run/command_line.h"
@@ -14,11 +15,13 @@
 #include "run/listing.h"
 #include "run/random.h"
 #include "run/report.h"
+#include "run/run_options.h"
 #include "run/run_state.h"
 #include "run/steps.h"
 #include "run/text_layer.h"
 #include "textio/line_index.h"
 #include "textio/run_error.h"
+#include "textio/visible_bytes.h"
 
 namespace lumbrix {
 namespace {
@@ -39,7 +42,8 @@ constexpr auto kRecoveryKeyWait = std::chrono::milliseconds(10);
 // state and hands each step only what that step reads or writes.
 class Spotlight {
  public:
-  explicit Spotlight(Platform& platform) : host_(platform), text_(platform), log_(platform.terminal, platform.files) {}
+  Spotlight(Platform& platform, const RunOptions& options)
+      : host_(platform), text_(platform), log_(platform.terminal, platform.files), nightly_(options.nightly) {}
 
   [[noreturn]] void Run();
 
@@ -54,6 +58,9 @@ class Spotlight {
   void WriteFatalReport(int number);
   void BeginNewLine();
   void ClosingPrompt();
+  std::string PollKey();
+  [[noreturn]] void EndNight(int status, std::string_view what, std::string_view detail = {});
+  int NightStatusWithoutSpotlight() const { return reached_walk_ ? kNightNoSpotlight : kNightNeverWalked; }
 
   Platform& host_;
   TextLayer text_;
@@ -64,6 +71,11 @@ class Spotlight {
   bool recovery_armed_ = false;                       // failures are trapped
   bool recovering_ = false;                           // a failure has been trapped
   std::optional<RecordedFailure> recorded_;
+  // A nightly run's bound and what its runs came to; they survive restarts.
+  std::optional<NightlyRun> nightly_;
+  int restarts_ = 0;
+  bool reached_walk_ = false;
+  int exit_status_ = 0;
 };
 
 void Spotlight::Run() {
@@ -99,10 +111,14 @@ void Spotlight::RunSequence() {
   recovery_armed_ = true;
   steps_.Perform(Step::kStartCloseChannels, [&] { channels.CloseAllChannels(); });
 
+  std::string identification_read;
   std::optional<SpotlightConfig> config =
-      steps_.Perform(Step::kReadConfig, [&] { return ReadConfig(channels, console, output); });
+      steps_.Perform(Step::kReadConfig, [&] { return ReadConfig(channels, console, output, &identification_read); });
   if (!config) {
     steps_.Perform(Step::kMismatchCloseChannels, [&] { channels.CloseAllChannels(); });
+    log_.IdentificationDiffers(identification_read);
+    if (nightly_)
+      EndNight(NightStatusWithoutSpotlight(), "no spotlight: line 1 of lumbrix.cfg is not the identification line");
     EndRun();
   }
   state_.config = std::move(*config);
@@ -121,9 +137,21 @@ void Spotlight::RunSequence() {
   });
   steps_.Perform(Step::kShowReport, [&] { ShowReport(state_.PickedLine, values.DirNumber, console, output, clock); });
   // Both ways the walk ends close the run the same way.
-  steps_.Perform(Step::kExtractEntry,
-                 [&] { return ExtractEntry(state_.PickedLine, values.SkipOffset, channels, output); });
+  reached_walk_ = true;
+  std::string entry_line;
+  const WalkEnd end = steps_.Perform(Step::kExtractEntry, [&] {
+    return ExtractEntry(state_.PickedLine, values.SkipOffset, channels, output, &entry_line);
+  });
   steps_.Perform(Step::kEndCloseChannels, [&] { channels.CloseAllChannels(); });
+  if (end == WalkEnd::kListingEnded) {
+    log_.WalkEnded(values, state_.LineCount);
+    if (nightly_) EndNight(kNightNoSpotlight, "no spotlight: the walk met the end of the listing");
+  } else if (nightly_) {
+    // The entry's file name, and the bulletin that now holds it.
+    const std::string_view entry(entry_line);
+    EndNight(kNightSpotlight,
+             "spotlight written: ", Visible(entry.substr(0, entry.find(' '))) + ", " + Visible(values.BulletinPath));
+  }
   EndRun();
 }
 
@@ -152,7 +180,12 @@ void Spotlight::RecoveryHandler() {
       output.PrintString(kRecoveryLine2, ItemEnding::EndOfLine);
     });
 
-    const std::string key = steps_.Perform(Step::kRecoveryPollKey, [&] { return console.PollKey(kRecoveryKeyWait); });
+    const std::string key = steps_.Perform(Step::kRecoveryPollKey, [&] { return PollKey(); });
+    if (nightly_ && restarts_ == nightly_->restarts) {
+      steps_.Perform(Step::kEscapeCloseChannels, [&] { channels.CloseAllChannels(); });
+      EndNight(NightStatusWithoutSpotlight(), restarts_ == 0 ? "no spotlight: the run failed" : "no spotlight: all ",
+               restarts_ == 0 ? std::string() : std::to_string(restarts_ + 1) + " runs failed");
+    }
     if (key == kEscape) {
       steps_.Perform(Step::kEscapeCloseChannels, [&] { channels.CloseAllChannels(); });
       EndRun();
@@ -172,6 +205,7 @@ void Spotlight::RecoveryHandler() {
 // what stands on disk carry over.
 void Spotlight::RestartRun() {
   steps_.Perform(Step::kRestartCloseChannels, [&] { text_.channels.CloseAllChannels(); });
+  ++restarts_;
   state_ = RunState{};
   recovery_armed_ = false;
   recovering_ = false;
@@ -198,15 +232,44 @@ void Spotlight::CloseAndExit() {
   }
   log_.Ending();
   Console& console = text_.console;
-  if (recorded_ && !console.InputRedirected() && !console.OutputRedirected()) ClosingPrompt();
+  if (recorded_ && !nightly_ && !console.InputRedirected() && !console.OutputRedirected()) ClosingPrompt();
   console.Flush();
   host_.terminal.Restore();
-  host_.process.Exit(0);
+  host_.process.Exit(exit_status_);
   std::abort();  // Exit never returns
 }
 
 void Spotlight::FatalReport(int number) {
   WriteFatalReport(number);
+  if (nightly_) EndNight(NightStatusWithoutSpotlight(), "no spotlight: a failure in the recovery ended the run");
+  CloseAndExit();
+}
+
+// A nightly run never reads the keyboard: every poll finds no key, after
+// the wait a pass makes for one, so that each restart draws at another
+// hundredth of a second.
+std::string Spotlight::PollKey() {
+  if (!nightly_) return text_.console.PollKey(kRecoveryKeyWait);
+  host_.clock.Pause(kRecoveryKeyWait);
+  return {};
+}
+
+// The end of a nightly run: its last log line and its status. What is
+// still open is closed as at every end.
+void Spotlight::EndNight(int status, std::string_view what, std::string_view detail) {
+  exit_status_ = status;
+  recovery_armed_ = false;
+  for (;;) {
+    try {
+      text_.channels.CloseAllChannels();
+      break;
+    } catch (const RunError& failure) {
+      WriteFatalReport(failure.number());
+    }
+  }
+  log_.Ending();
+  log_.NightEnded(what, detail);
+  recorded_.reset();
   CloseAndExit();
 }
 
@@ -245,13 +308,22 @@ void RunSpotlight(int argc, char** argv) {
     std::fwrite(text->data(), 1, text->size(), stdout);
     std::exit(std::fflush(stdout) == 0 ? 0 : 1);
   }
-  RunSpotlight();
+  RunOptions options;
+  try {
+    options = RunOptionsOf(argc, argv);
+  } catch (const std::invalid_argument& refused) {
+    std::fputs(refused.what(), stderr);
+    std::exit(kNightNeverWalked);
+  }
+  RunSpotlight(HostPlatform(), options);
 }
 
-void RunSpotlight(Platform& platform) {
+void RunSpotlight(Platform& platform) { RunSpotlight(platform, RunOptions{}); }
+
+void RunSpotlight(Platform& platform, const RunOptions& options) {
   std::optional<Spotlight> spotlight;
   try {
-    spotlight.emplace(platform);
+    spotlight.emplace(platform, options);
   } catch (const std::bad_alloc&) {
     // Too little memory to set up the text layer: no step runs. The
     // message stands on a line of its own; the end is an ordinary one.

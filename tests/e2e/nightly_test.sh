@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # The unattended command that README.md, the man page and examples/ give
-# for a nightly run, on the shipped example area and on a real-looking one,
-# each under 100 frozen clocks: every run leaves a complete bulletin, the
-# entry and the credit line included. The same runs with standard input from
-# /dev/null leave no entry on some nights: that is what the bytes are for.
+# for a nightly run, lumbrix --nightly, on the shipped example area and on a
+# real-looking one, each under 100 frozen clocks: every night ends with
+# status 0, a complete bulletin (the entry and the credit line included)
+# and the log's last line naming the entry. The older command, 1024 bytes
+# on standard input, still does the same; runs with standard input from
+# /dev/null leave no entry on some nights.
 source "$(dirname "$0")/lib.sh"
 : "${LUMBRIX_CHECK_BIN:?set LUMBRIX_CHECK_BIN to the lumbrix-check binary}"
 
-command_text='head -c 1024 /dev/zero | lumbrix'
+command_text='lumbrix --nightly'
 for doc in README.md man/lumbrix.1 examples/lumbrix.cron examples/lumbrix-spotlight.service; do
   # Read whole before the search: grep -q leaving early would break sed's pipe.
   text=$(sed 's/\\-/-/g; s/\\fB//g; s/\\fR//g' "$LUMBRIX_SOURCE_DIR/$doc")
-  grep -qF -- "head -c 1024 /dev/zero |" <<<"$text" ||
-    fail "$doc does not give the nightly command [$command_text]"
+  grep -qF -- "$command_text" <<<"$text" || fail "$doc does not give the nightly command [$command_text]"
 done
+# README and the man page give the same cron line.
+cron_line() { sed 's/\\-/-/g' "$LUMBRIX_SOURCE_DIR/$1" | grep -m1 '^5 0 \* \* \*'; }
+expect_eq "$(cron_line man/lumbrix.1)" "$(cron_line README.md)" "the man page's cron line"
+expect_eq "$(cron_line examples/lumbrix.cron)" "$(cron_line README.md)" "lumbrix.cron's line"
 
 faketime_lib=$(frozen_clock_launch | sed 's/.*LD_PRELOAD=\([^ ]*\).*/\1/')
 
@@ -24,7 +29,11 @@ night() {
   local clock
   clock=$(printf '1996-03-05 %02d:%02d:%02d.%02d' $((i % 24)) $((i * 7 % 60)) $((i % 6 * 10)) $((i * 37 % 100)))
   rm -f SPOTLITE.TXT
-  if [ "$stdin" = bytes ]; then
+  if [ "$stdin" = nightly ]; then
+    night_status=0
+    env LD_PRELOAD="$faketime_lib" FAKETIME="$clock" TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$LUMBRIX_BIN" --nightly \
+      >/dev/null 2>night.err || night_status=$?
+  elif [ "$stdin" = bytes ]; then
     # A run that ends before head has written may leave head a broken pipe;
     # the night's status is the program's, as in cron's shell.
     { head -c 1024 /dev/zero || true; } |
@@ -48,6 +57,13 @@ hundred_nights() {
   local dir=$1 name=$2 i complete=0 bare=0
   cd "$dir"
   for i in $(seq 0 99); do
+    night "$i" nightly
+    expect_eq "$night_status" 0 "$name, night $i: --nightly's status"
+    complete_bulletin || fail "$name, night $i: --nightly left no complete bulletin"
+    grep -q '^lumbrix: spotlight written: [^ ,]*, SPOTLITE.TXT$' night.err ||
+      fail "$name, night $i: --nightly's log: $(cat night.err)"
+    grep -qF "$(tail -n 1 night.err | sed 's/^lumbrix: spotlight written: \([^,]*\),.*/\1/')" SPOTLITE.TXT ||
+      fail "$name, night $i: the log names another entry than the bulletin's"
     night "$i" bytes
     complete_bulletin && complete=$((complete + 1))
     night "$i" none
@@ -55,7 +71,7 @@ hundred_nights() {
   done
   expect_eq "$complete" "100" "$name: complete bulletins in 100 nights"
   [ "$bare" -lt 100 ] || fail "$name: every night complete even without bytes on standard input"
-  echo "$name: 100 of 100 nights complete; $bare of 100 with standard input from /dev/null"
+  echo "$name: 100 of 100 nights complete with --nightly and with bytes; $bare of 100 with standard input from /dev/null"
   cd "$SCRATCH"
 }
 
