@@ -8,18 +8,20 @@
 
 namespace lumbrix {
 
-float CountListing(ChannelTable& channels, std::string_view listing_path) {
-  LineIndex unused;
-  return CountListing(channels, listing_path, unused);
-}
-
-float CountListing(ChannelTable& channels, std::string_view listing_path, LineIndex& index) {
+ListingCount CountListing(ChannelTable& channels, std::string_view listing_path) {
+  ListingCount count;
   channels.OpenChannel(listing_path, kCountChannel, ChannelMode::kInput);
   // Every line is read past as a line read would, with its failures; the
   // count needs none of their text.
-  const std::size_t lines = channels.CountLines(kCountChannel, index);
+  const std::size_t lines = channels.CountLines(kCountChannel, count.checkpoints);
   channels.CloseChannel(kCountChannel);
-  return static_cast<float>(std::min(static_cast<double>(lines), static_cast<double>(kLineCountCap)));
+  count.lines = static_cast<float>(std::min(static_cast<double>(lines), static_cast<double>(kLineCountCap)));
+  return count;
+}
+
+void OpenListingForWalk(ChannelTable& channels, std::string_view listing_path, ListingCount&& count) {
+  channels.OpenChannel(listing_path, kWalkChannel, ChannelMode::kInput);
+  channels.FollowIndex(kWalkChannel, std::move(count.checkpoints));
 }
 
 float PickLine(float line_count, std::uint32_t& random_state, Clock& clock, StepTracker& steps) {

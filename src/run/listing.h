@@ -15,13 +15,22 @@ namespace lumbrix {
 // the sum rounds back to itself.
 inline constexpr float kLineCountCap = 16777216.0f;
 
+// What the count of the listing found: its lines, and the checkpoints that
+// the walk's open of the same listing takes, to start near its line rather
+// than at the top while the file is certainly the one counted.
+struct ListingCount {
+  float lines = 0;
+  LineIndex checkpoints;
+};
+
 // Counts the lines of `listing_path` on channel 2, which it opens and closes
 // again: the number of line reads made before the end test first reports
 // the end, at most kLineCountCap.
-float CountListing(ChannelTable& channels, std::string_view listing_path);
-// The same, leaving in `index` the checkpoints that let the walk start near
-// its line instead of at the top of the listing.
-float CountListing(ChannelTable& channels, std::string_view listing_path, LineIndex& index);
+ListingCount CountListing(ChannelTable& channels, std::string_view listing_path);
+
+// Opens the listing for the walk on channel 1, handing it the count's
+// checkpoints (which it takes).
+void OpenListingForWalk(ChannelTable& channels, std::string_view listing_path, ListingCount&& count);
 
 // Draws a line in 1 to `line_count` - 1 (1 when `line_count` is 0 or 1),
 // reseeding from the clock before every draw, then makes the one further

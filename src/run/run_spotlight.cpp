@@ -19,7 +19,6 @@
 #include "run/run_state.h"
 #include "run/steps.h"
 #include "run/text_layer.h"
-#include "textio/line_index.h"
 #include "textio/run_error.h"
 #include "textio/visible_bytes.h"
 
@@ -124,17 +123,14 @@ void Spotlight::RunSequence() {
   state_.config = std::move(*config);
   const SpotlightConfig& values = state_.config;
 
-  // The count's checkpoints, handed to the walk. Made afresh by every run:
-  // a failed count and a restart leave none behind.
-  LineIndex listing_index;
-  state_.LineCount =
-      steps_.Perform(Step::kCountListing, [&] { return CountListing(channels, values.ListingPath, listing_index); });
+  // Made afresh by every run: a failed count and a restart leave nothing
+  // of it behind for the walk.
+  ListingCount listing =
+      steps_.Perform(Step::kCountListing, [&] { return CountListing(channels, values.ListingPath); });
+  state_.LineCount = listing.lines;
   steps_.Perform(Step::kWriteBulletinHeader, [&] { WriteBulletinHeader(values, channels, output, clock); });
   state_.PickedLine = PickLine(state_.LineCount, random_state_, clock, steps_);
-  steps_.Perform(Step::kOpenListing, [&] {
-    channels.OpenChannel(values.ListingPath, kWalkChannel, ChannelMode::kInput);
-    channels.FollowIndex(kWalkChannel, std::move(listing_index));
-  });
+  steps_.Perform(Step::kOpenListing, [&] { OpenListingForWalk(channels, values.ListingPath, std::move(listing)); });
   steps_.Perform(Step::kShowReport, [&] { ShowReport(state_.PickedLine, values.DirNumber, console, output, clock); });
   // Both ways the walk ends close the run the same way.
   reached_walk_ = true;

@@ -73,7 +73,7 @@ float CountOf(std::size_t lines) {
   FakePlatform fake;
   fake.files.Add("AREA.LST", std::string(lines, '\r'));
   ChannelTable channels(fake.files);
-  float count = CountListing(channels, "AREA.LST");
+  float count = CountListing(channels, "AREA.LST").lines;
   EXPECT_FALSE(channels.IsOpen(2)) << lines << " lines";
   return count;
 }
