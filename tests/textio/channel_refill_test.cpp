@@ -11,6 +11,7 @@
 #include "support/error_of.h"
 #include "support/fake_platform.h"
 #include "support/test_random.h"
+#include "support/text_samples.h"
 #include "textio/channel_stream.h"
 #include "textio/channels.h"
 #include "textio/run_error.h"
@@ -22,24 +23,8 @@ namespace {
 // ends: the first refill is small, the ones after it large.
 constexpr std::size_t kSecondBlockEnd = kSmallRefill + kLargeRefill;
 
-// Control bytes shown as <n> and long runs of one byte as <byte*count>, so
-// that a trace of a 64 KiB line stays readable.
-std::string Show(const std::string& bytes) {
-  std::string shown;
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t run = bytes.find_first_not_of(bytes[i], i);
-    run = (run == std::string::npos ? bytes.size() : run) - i;
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    const std::string one = b < 32 || b >= 127 ? "<" + std::to_string(b) + ">" : std::string(1, bytes[i]);
-    shown += run > 8 ? "<" + one + "*" + std::to_string(run) + ">" : [&] {
-      std::string repeated;
-      for (std::size_t k = 0; k < run; ++k) repeated += one;
-      return repeated;
-    }();
-    i += run;
-  }
-  return shown;
-}
+// Long runs of one byte folded, so that a trace of a 64 KiB line stays readable.
+std::string Show(const std::string& bytes) { return testing::Show(bytes, 8); }
 
 // Lines of at most 1,000 bytes, `size` bytes in all, the first short, so
 // that the refills after the first block are large. Gives the line count.

@@ -7,24 +7,14 @@
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/text_samples.h"
 #include "textio/channels.h"
 #include "textio/run_error.h"
 
 namespace lumbrix {
 namespace {
 
-// Control bytes and bytes from 127 up shown as <n>, so a trace is one line.
-std::string Show(const std::string& bytes) {
-  std::string shown;
-  for (unsigned char b : bytes) {
-    if (b < 32 || b >= 127) {
-      shown += "<" + std::to_string(b) + ">";
-    } else {
-      shown += static_cast<char>(b);
-    }
-  }
-  return shown;
-}
+using testing::Show;
 
 // Runs `script` on a channel open for input on `content`: T ReadTextField,
 // N ReadNumberField, L ReadLine, E AtEndOfFile. Results are joined by "|";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/text_samples.h"
 #include "support/virtual_terminal.h"
 #include "textio/run_error.h"
 #include "textio/screen_renderer.h"
@@ -16,7 +17,7 @@ namespace {
 using testing::FakeTerminal;
 using ::testing::PrintToString;
 
-std::string Ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
+using testing::Ext;
 
 // A fake terminal that also notes how long each read of the keyboard was
 // allowed to wait (-1 for as long as it takes).

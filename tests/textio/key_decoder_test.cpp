@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "support/text_samples.h"
+
 namespace lumbrix {
 namespace {
 
 using ::testing::PrintToString;
 using Keys = std::vector<std::string>;
 
-std::string Ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
+using testing::Ext;
 
 // Every byte fed in turn; then, as after the wait for more bytes ran out,
 // whatever sequence is left unfinished is given up.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/text_samples.h"
 #include "textio/cp437.h"
 
 namespace lumbrix {
@@ -18,9 +19,7 @@ using ::testing::PrintToString;
 constexpr char kOpen[] = "\x1b[?25l\x1b[?7l";
 constexpr char kClose[] = "\x1b[?25h";
 
-void PutAll(Screen& screen, std::string_view bytes) {
-  for (char ch : bytes) screen.Put(static_cast<std::uint8_t>(ch));
-}
+using testing::PutAll;
 
 // One frame for a terminal of the screen's own size, or of `terminal`.
 std::string Render(const Screen& screen, TerminalShadow& shadow, int bells = 0, ScreenSize terminal = {0, 0}) {

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "support/text_samples.h"
+
 namespace lumbrix {
 namespace {
 
 using ::testing::PrintToString;
 
-void PutAll(Screen& screen, std::string_view bytes) {
-  for (char ch : bytes) screen.Put(static_cast<std::uint8_t>(ch));
-}
+using testing::PutAll;
 
 struct ControlCase {
   std::string input;
