@@ -4,6 +4,7 @@
 
 #include "run/config.h"
 #include "run/entry.h"
+#include "run/run_options.h"
 #include "support/fake_platform.h"
 #include "support/listing_builder.h"
 #include "support/run_program.h"
@@ -59,29 +60,70 @@ TEST_F(RunTest, AMissingConfigurationCyclesUntilEsc) {
   EXPECT_EQ(fake_.terminal.restores, 1);
 }
 
-TEST_F(RunTest, ThirtyOnePassesThenARestart) {
-  Redirect();
-  // 31 ordinary keys fill the first cycle; the ESC ends the second at once.
-  fake_.terminal.Type(std::string(31, 'x') + "\x1b");
-  EXPECT_EQ(RunProgram(fake_), 0);
-  EXPECT_EQ(Occurrences(fake_.terminal.output, kLine1), 32);
-  EXPECT_EQ(ConfigOpens(), 2);
+// A missing configuration with redirected input: each ordinary byte is one
+// pass, 31 of them a restart, and the ESC after them ends the program.
+TEST(RunCycles, ThirtyOnePassesToARestart) {
+  struct Case {
+    const char* what;
+    std::size_t ordinary_keys;
+    int passes;
+    int config_opens;
+  };
+  const Case cases[] = {
+      {"the ESC on the 31st pass ends before the restart", 30, 31, 1},
+      {"31 keys fill the first cycle, the ESC ends the second at once", 31, 32, 2},
+      {"every cycle after a restart has 31 passes", 62, 63, 3},
+  };
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    fake.clock.Set(1996, 3, 5, 12, 0, 0, 50);
+    fake.terminal.input_is_console = false;
+    fake.terminal.output_is_console = false;
+    fake.terminal.Type(std::string(c.ordinary_keys, 'x') + "\x1b");
+    EXPECT_EQ(RunProgram(fake), 0) << c.what;
+    EXPECT_EQ(Occurrences(fake.terminal.output, kLine1), c.passes) << c.what;
+    std::string log;
+    for (const std::string& entry : fake.files.log) log += entry + "\n";
+    EXPECT_EQ(Occurrences(log, "open-read lumbrix.cfg"), c.config_opens) << c.what;
+  }
 }
 
-TEST_F(RunTest, EscOnTheThirtyFirstPassEndsBeforeTheRestart) {
+// A nightly run reads no key: the ESC typed stays unread, the run ends
+// after its restarts, and the status tells the night.
+TEST_F(RunTest, ANightlyRunReadsNoKeyAndEndsAfterItsRestarts) {
   Redirect();
-  fake_.terminal.Type(std::string(30, 'x') + "\x1b");
-  EXPECT_EQ(RunProgram(fake_), 0);
-  EXPECT_EQ(Occurrences(fake_.terminal.output, kLine1), 31);
-  EXPECT_EQ(ConfigOpens(), 1);
-}
-
-TEST_F(RunTest, EveryCycleAfterARestartHasThirtyOnePasses) {
-  Redirect();
-  fake_.terminal.Type(std::string(62, 'x') + "\x1b");
-  RunProgram(fake_);
-  EXPECT_EQ(Occurrences(fake_.terminal.output, kLine1), 63);
+  fake_.terminal.Type("\x1b\x1b\x1b");
+  EXPECT_EQ(RunProgram(fake_, RunOptions{.nightly = NightlyRun{.restarts = 2}}), kNightNeverWalked);
   EXPECT_EQ(ConfigOpens(), 3);
+  EXPECT_EQ(Occurrences(fake_.terminal.output, kLine1), 31 + 31 + 1);
+  EXPECT_EQ(fake_.terminal.input.size(), 3u) << "no key was read";
+  EXPECT_EQ(fake_.terminal.restores, 1);
+}
+
+// The night's status: a spotlight, and two walks that meet the listing's
+// end (SkipOffset -3: the walk skips one line, then as many again while
+// it lands on a continuation line).
+TEST_F(RunTest, ANightlyRunsStatusTellsWhatTheNightLeft) {
+  struct Case {
+    const char* what;
+    std::string listing;
+    int status;
+  };
+  const Case cases[] = {
+      {"an entry", CrLfLines({"ONE.ZIP   the first", "TWO.ZIP   the second", "THREE.ZIP the third", "END"}),
+       kNightSpotlight},
+      {"an empty listing", "", kNightNoSpotlight},
+      {"continuation lines to the end",
+       CrLfLines({"ONE.ZIP   the one", "                               |more", "                               |more"}),
+       kNightNoSpotlight},
+  };
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    fake.clock.Set(1996, 3, 5, 12, 0, 0, 50);
+    fake.files.Add("lumbrix.cfg", Config(-3));
+    fake.files.Add("AREA.LST", c.listing);
+    EXPECT_EQ(RunProgram(fake, RunOptions{.nightly = NightlyRun{.restarts = 1}}), c.status) << c.what;
+  }
 }
 
 TEST_F(RunTest, ExtendedKeysCountAsOneKeyEach) {

@@ -11,9 +11,9 @@
 namespace lumbrix::testing {
 
 // Runs until the program exits and gives its exit status.
-inline int RunProgram(FakePlatform& fake) {
+inline int RunProgram(FakePlatform& fake, const RunOptions& options = {}) {
   try {
-    RunSpotlight(fake.platform);
+    RunSpotlight(fake.platform, options);
   } catch (const ExitRequested& exit) {
     return exit.status;
   }
