@@ -6,6 +6,7 @@
 #include "check/bulletin_check.h"
 #include "check/config_check.h"
 #include "check/control_codes.h"
+#include "check/draw_balance.h"
 #include "check/draw_simulation.h"
 #include "check/listing_check.h"
 #include "check/path_kinds.h"
@@ -60,10 +61,29 @@ void WarnOfControlCodes(const DrawFacts& draws, ListingFacts& listing) {
            ": the bulletin copies entries as they stand, and every caller who reads it receives them."});
 }
 
+// Why no run can use the listing, for the verdict.
+std::string ListingFailure(const ListingFacts& listing, const std::optional<DrawFacts>& draws) {
+  if (!listing.opened) return "the listing cannot be opened";
+  if (!listing.counted) return "the listing cannot be counted";
+  if (listing.lines_read > 1) return "the listing cannot be used";
+  const LineEnds& ends = listing.ends;
+  std::string text = "the listing has no line to walk to (";
+  if (listing.lines_read == 0) {
+    text += "it holds none)";
+  } else if (ends.lf_alone > 0 && ends.cr_lf + ends.cr_alone == 0) {
+    text += "lumbrix reads it as a single line: its lines end with a line feed alone)";
+  } else {
+    text += "it holds a single line)";
+  }
+  if (draws && draws->header_only == draws->total) return text + ", so the bulletin keeps its header alone";
+  if (draws && draws->past_end() == draws->total) return text + ", so every run goes into recovery";
+  return text;
+}
+
 void Judge(CheckReport& report) {
-  auto fails = [&](const char* part) {
+  auto fails = [&](const std::string& part) {
     report.status = kEveryRunFails;
-    report.verdict = std::string("Every run fails: ") + part + ".";
+    report.verdict = "Every run fails: " + part + ".";
   };
   // A file the check leaves unread may give a spotlight or not.
   auto unread = [&](const char* part, const PathFacts& host) {
@@ -74,7 +94,7 @@ void Judge(CheckReport& report) {
   if (HasFault(report.config.findings)) return fails("lumbrix.cfg is not right");
   if (LeftUnread(report.config.host)) return unread("lumbrix.cfg", report.config.host);
   if (!report.config.config) return fails("lumbrix.cfg is not right");
-  if (report.listing && HasFault(report.listing->findings)) return fails("the listing cannot be counted");
+  if (report.listing && HasFault(report.listing->findings)) return fails(ListingFailure(*report.listing, report.draws));
   if (report.bulletin && HasFault(report.bulletin->findings)) return fails("the bulletin cannot be written");
   if (report.listing && LeftUnread(report.listing->host)) return unread("the listing", report.listing->host);
   if (!report.draws) return fails("the listing cannot be counted");
@@ -86,14 +106,20 @@ void Judge(CheckReport& report) {
                                         : std::to_string(d.control_lines) +
                                               (d.control_lines == 1 ? " line written holds" : " lines written hold") +
                                               " control codes that reach every caller's terminal";
-  if (failing == 0 && control_codes.empty()) {
+  const DrawBalance balance = BalanceOf(d);
+  std::vector<std::string> but;  // what is amiss though every draw writes an entry
+  if (!control_codes.empty()) but.push_back(control_codes);
+  if (balance.favours_few()) but.push_back(FavouredText(balance));
+  if (failing == 0 && but.empty()) {
     report.status = kEveryRunSucceeds;
     report.verdict = "Every draw writes an entry: every run gives a spotlight.";
     return;
   }
   report.status = kSomeDrawsFail;
   if (failing == 0) {
-    report.verdict = "Every draw writes an entry, but " + control_codes + ".";
+    report.verdict = "Every draw writes an entry, but " + but.front();
+    if (but.size() > 1) report.verdict += ", and " + but.back();
+    report.verdict += ".";
     return;
   }
   report.verdict = std::to_string(failing) + " of " + std::to_string(d.total) + " draws (" + Percent(failing, d.total) +
@@ -104,7 +130,7 @@ void Judge(CheckReport& report) {
                       "input gives a key";
   }
   if (d.header_only > 0) report.verdict += "; " + std::to_string(d.header_only) + " leave the header alone";
-  if (!control_codes.empty()) report.verdict += "; " + control_codes;
+  for (const std::string& amiss : but) report.verdict += "; " + amiss;
   report.verdict += ".";
 }
 
@@ -127,6 +153,7 @@ CheckReport CheckBoard(FileSystem& files, PathInspector& paths) {
       report.draws = FollowEveryDraw(table, report.listing->line_count, config.SkipOffset);
       NameListedLines(files, config.ListingPath, *report.draws);
       WarnOfControlCodes(*report.draws, *report.listing);
+      AddDrawFindings(table, report.listing->line_count, config.SkipOffset, *report.draws);
     }
   }
   Judge(report);

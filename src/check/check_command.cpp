@@ -24,9 +24,9 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 when every run gives a spotlight, 1 when some draws give\n"
     "none (they go into recovery or leave the header alone), when entries that\n"
-    "draws write hold control codes, or when lumbrix.cfg or the listing is a\n"
-    "FIFO or a device, which it does not read; 2 when every run fails, 3 for a\n"
-    "command line it does not take.\n"
+    "draws write hold control codes, when the draws favour a few entries, or\n"
+    "when lumbrix.cfg or the listing is a FIFO or a device, which it does not\n"
+    "read; 2 when every run fails, 3 for a command line it does not take.\n"
     "\n"
     "See lumbrix-check(1) and lumbrix(1).\n";
 

@@ -19,10 +19,20 @@ enum class Severity {
   kFault,    // every run fails
 };
 
-// One finding: a sentence in plain ASCII, no line breaks.
+// A line of a file set against the line it should be, for a finding that
+// shows the two one under the other.
+struct LineComparison {
+  std::string read;      // the bytes read
+  std::string expected;  // the bytes that belong there
+  std::size_t at = 0;    // the first byte that differs (from 0)
+};
+
+// One finding: a sentence in plain ASCII, no line breaks, and for some the
+// line read with the line expected.
 struct Finding {
   Severity severity = Severity::kNote;
   std::string text;
+  std::optional<LineComparison> compared = std::nullopt;
 };
 
 // One value of lumbrix.cfg as the run reads it.
@@ -59,6 +69,7 @@ struct EndMark {
 struct ListingFacts {
   std::string path;  // as written in lumbrix.cfg
   PathFacts host;
+  bool opened = false;         // the count opened it
   bool counted = false;        // the count reached the end of the data
   std::size_t lines_read = 0;  // lines the count read
   float line_count = 0;        // LineCount, which stops at 16,777,216
@@ -99,6 +110,7 @@ struct DrawFacts {
   std::vector<ListedLine> most_likely;        // the entries written most often
   std::size_t control_lines = 0;              // lines a draw writes into the bulletin that hold a control code
   std::vector<ListedLine> control_listed;     // the first few of them
+  std::vector<Finding> findings;              // on how the draws spread, and on the draw itself
 
   std::size_t past_end() const { return past_end_in_skip + past_end_at_candidate + past_end_in_copy; }
 };

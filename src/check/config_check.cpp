@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "check/bytes_file_system.h"
+#include "check/line_end_tally.h"
 #include "check/path_kinds.h"
 #include "check/visible_bytes.h"
 #include "run/config.h"
@@ -114,10 +115,15 @@ std::size_t FirstDifference(std::string_view a, std::string_view b) {
   return i;
 }
 
-constexpr std::string_view kConvert = "convert it with: sed -i 's/\\r*$/\\r/' lumbrix.cfg";
+// The fix for line feeds alone, naming the file found.
+std::string ConvertHint(const ConfigFacts& facts) {
+  return "convert it with: " +
+         ConvertCommand(facts.host.host_path.empty() ? std::string(kConfigPath) : facts.host.host_path);
+}
 
-// Why the first value is not the identification line.
-std::string IdentReason(const std::string& ident, const std::string& raw) {
+// Why the first value is not the identification line; `convert` is the fix
+// for line feeds alone.
+std::string IdentReason(const std::string& ident, const std::string& raw, const std::string& convert) {
   const std::string_view expected = kIdentLine;
   if (raw.starts_with("\xEF\xBB\xBF")) {
     return "The file begins with a UTF-8 byte-order mark (bytes EF BB BF), which becomes part of line 1: "
@@ -129,7 +135,7 @@ std::string IdentReason(const std::string& ident, const std::string& raw) {
     return std::string(has_cr ? "Line 1 ends with a line feed alone" : "The lines end with a line feed alone") +
            " (Unix line ends): lumbrix ends a line only at a carriage return, so the first value runs on into "
            "the lines after it; " +
-           std::string(kConvert) + ".";
+           convert + ".";
   }
   if (EqualIgnoringCase(ident, expected)) {
     const std::size_t at = FirstDifference(ident, expected);
@@ -195,7 +201,7 @@ void DiagnoseLines(const std::string& raw, ConfigFacts& facts) {
           {Severity::kWarning, "Line " + n + " (" + std::string(field.name) +
                                    ") holds a line feed with no carriage return before it, so lumbrix reads the "
                                    "line after it as part of this one: end every line with CR LF; " +
-                                   std::string(kConvert) + "."});
+                                   ConvertHint(facts) + "."});
       return;
     }
     if (HoldsMoreThanOneValue(line, field.number)) {
@@ -261,10 +267,12 @@ ConfigFacts CheckConfig(FileSystem& files, PathInspector& paths) {
       break;
     }
     if (i == 0 && facts.values[0].text != kIdentLine) {
+      const std::string& ident = facts.values[0].text;
       facts.findings.push_back({Severity::kFault,
                                 "Line 1 is not the identification line, so lumbrix shows \"You Changed Line One In The "
                                 "Configuration File!\" and stops. " +
-                                    IdentReason(facts.values[0].text, raw)});
+                                    IdentReason(ident, raw, ConvertHint(facts)),
+                                LineComparison{ident, std::string(kIdentLine), FirstDifference(ident, kIdentLine)}});
       break;
     }
   }

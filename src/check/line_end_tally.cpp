@@ -1,5 +1,6 @@
 #include "check/line_end_tally.h"
 
+#include "check/visible_bytes.h"
 #include "textio/line_scan.h"
 
 namespace lumbrix::check {
@@ -11,6 +12,8 @@ bool IsLineEnd(char byte) {
 }
 
 }  // namespace
+
+std::string ConvertCommand(std::string_view host_path) { return "sed -i 's/\\r*$/\\r/' " + ShellQuoted(host_path); }
 
 void LineEndTally::Add(const char* bytes, std::size_t size) {
   if (size == 0) return;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "check/check_report.h"
 #include "platform/platform.h"
@@ -34,6 +36,10 @@ class LineEndTally {
   char last_ = 0;       // the last byte seen
   char last_data_ = 0;  // the last byte ahead of the mark
 };
+
+// The shell command that ends every line of the file at `host_path` with
+// CR LF, the name quoted and made visible: sed -i 's/\r*$/\r/' 'AREA3.LST'.
+std::string ConvertCommand(std::string_view host_path);
 
 // Every block read from a file, in order, as it is read.
 using BlockObserver = std::function<void(const char* bytes, std::size_t size)>;

@@ -49,11 +49,12 @@ void DiagnoseLineEnds(ListingFacts& facts) {
   const LineEnds& ends = facts.ends;
   const std::size_t editor_lines = ends.cr_lf + ends.cr_alone + ends.lf_alone + (ends.unended_last ? 1 : 0);
   if (ends.lf_alone == 0) return;
+  const std::string convert = ConvertCommand(facts.host.host_path.empty() ? facts.path : facts.host.host_path);
   if (ends.cr_lf + ends.cr_alone == 0) {
     facts.findings.push_back({Severity::kFault,
                               "The lines end with a line feed alone (Unix line ends). lumbrix ends a line only at a "
-                              "carriage return, so it sees the whole file as one line; convert it with: "
-                              "sed -i 's/\\r*$/\\r/' FILE."});
+                              "carriage return, so it sees the whole file as one line; convert it with: " +
+                                  convert + "."});
     return;
   }
   facts.findings.push_back(
@@ -61,7 +62,7 @@ void DiagnoseLineEnds(ListingFacts& facts) {
                                " end with a line feed alone, and each runs on into the line after it, so lumbrix "
                                "counts " +
                                Lines(facts.lines_read) + " where an editor shows " + std::to_string(editor_lines) +
-                               "; convert with: sed -i 's/\\r*$/\\r/' FILE."});
+                               "; convert with: " + convert + "."});
 }
 
 }  // namespace
@@ -95,6 +96,7 @@ ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::st
     facts.findings.push_back({Severity::kFault, text + "."});
     return facts;
   }
+  facts.opened = true;
   try {
     ScanListing(channels, kChannel, table);
     facts.counted = true;
@@ -149,8 +151,8 @@ ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::st
                               "the bulletin keeps its header alone."});
   } else if (facts.counted && facts.lines_read == 1) {
     facts.findings.push_back({Severity::kFault,
-                              "The listing holds a single line: the only draw, 1, skips it and "
-                              "reads past the end, so every run goes into recovery."});
+                              "The listing holds a single line, so no draw writes an entry: a walk skips it, or "
+                              "stops at it and then reads past the end looking for the line after it."});
   }
   if (facts.lines_read > kLineCap) {
     facts.findings.push_back({Severity::kWarning,

@@ -90,8 +90,14 @@ const char* KindName(PathKind kind) {
 
 void Findings(Json& json, const std::vector<Finding>& findings) {
   json.OpenList("findings");
-  for (const Finding& f : findings)
-    json.Open().String("severity", SeverityName(f.severity)).String("text", f.text).Close();
+  for (const Finding& f : findings) {
+    json.Open().String("severity", SeverityName(f.severity)).String("text", f.text);
+    if (f.compared) {
+      json.String("read", f.compared->read).String("expected", f.compared->expected);
+      json.Number("column", f.compared->at + 1);
+    }
+    json.Close();
+  }
   json.CloseList();
 }
 
@@ -185,6 +191,7 @@ std::string ReportJson(const CheckReport& report) {
     Lines(json, "most_likely", d.most_likely, d.total);
     json.Number("control_code_lines", d.control_lines);
     Lines(json, "control_code_listed", d.control_listed, d.total);
+    Findings(json, d.findings);
     json.Close();
   } else {
     json.Null("draws");

@@ -95,8 +95,21 @@ const char* Mark(Severity severity) {
   return "  - ";
 }
 
+// The line read over the line expected, with a caret under the first
+// byte that differs where it fits.
+void Comparison(Page& page, const LineComparison& c) {
+  const std::string read = "      read      ";
+  page.Line(read + VisibleQuoted(c.read));
+  page.Line("      expected  " + VisibleQuoted(c.expected));
+  const std::size_t caret = read.size() + Columns(VisibleQuoted(c.read.substr(0, c.at))) - 1;
+  if (caret + 4 <= kReportWidth) page.Line(std::string(caret, ' ') + "^");
+}
+
 void Findings(Page& page, const std::vector<Finding>& findings) {
-  for (const Finding& f : findings) page.Wrapped(Mark(f.severity), f.text);
+  for (const Finding& f : findings) {
+    page.Wrapped(Mark(f.severity), f.text);
+    if (f.compared) Comparison(page, *f.compared);
+  }
 }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -187,8 +200,10 @@ std::size_t LabelWidth(const DrawFacts& d) {
 
 void DrawsSection(Page& page, const DrawFacts& d, float skip_offset) {
   page.Line();
-  page.Wrapped("Draws  ", std::to_string(d.total) + " possible (lines " + std::to_string(d.first) + " to " +
-                              std::to_string(d.last) + ", SkipOffset " + NumberShown(skip_offset) + ")");
+  const std::string lines = d.first == d.last ? "line " + std::to_string(d.first)
+                                              : "lines " + std::to_string(d.first) + " to " + std::to_string(d.last);
+  page.Wrapped("Draws  ",
+               std::to_string(d.total) + " possible (" + lines + ", SkipOffset " + NumberShown(skip_offset) + ")");
   const std::size_t count_width = std::max<std::size_t>(6, std::to_string(d.total).size());
   const std::size_t label_width = LabelWidth(d);
   auto row = [&](std::size_t n, const std::string& what) {
@@ -211,11 +226,18 @@ void DrawsSection(Page& page, const DrawFacts& d, float skip_offset) {
     if (d.total - d.entry > d.failing.size()) list += ", ...";
     page.Wrapped("  draws that give no entry: ", list);
   }
-  if (d.unreachable == 0) {
-    page.Wrapped("  ", "Every one of the " + std::to_string(d.file_entries) + " entries can be drawn.");
+  if (d.file_entries == 0) {
+    page.Wrapped("  ", "The listing holds no entry line.");
+  } else if (d.unreachable == 0) {
+    page.Wrapped("  ", d.file_entries == 1
+                           ? std::string("The one entry can be drawn.")
+                           : "Every one of the " + std::to_string(d.file_entries) + " entries can be drawn.");
   } else {
-    page.Wrapped("  ", std::to_string(d.unreachable) + " of " + std::to_string(d.file_entries) +
-                           " entries are written by no draw:");
+    std::string which = d.file_entries == 1
+                            ? "The one entry is"
+                            : std::to_string(d.unreachable) + " of the " + std::to_string(d.file_entries) +
+                                  (d.unreachable == 1 ? " entries is" : " entries are");
+    page.Wrapped("  ", which + " written by no draw:");
     for (const ListedLine& l : d.unreachable_lines) {
       page.Line("    " + Padded(LineLabel(l), label_width) + ListingText(l.text));
     }
@@ -236,6 +258,7 @@ void DrawsSection(Page& page, const DrawFacts& d, float skip_offset) {
     }
     if (d.control_lines > d.control_listed.size()) page.Line("    ...");
   }
+  Findings(page, d.findings);
 }
 
 }  // namespace

@@ -33,6 +33,20 @@ std::string VisibleQuoted(std::string_view bytes) {
   return out;
 }
 
+std::string ShellQuoted(std::string_view name) {
+  std::string quoted(1, '\'');
+  if (name.starts_with('-')) quoted.append("./");
+  for (char c : name) {
+    if (c == '\'') {
+      quoted.append("'\\''");
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  quoted.push_back('\'');
+  return Visible(quoted);
+}
+
 std::string ListingText(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {

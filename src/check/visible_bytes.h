@@ -16,6 +16,10 @@ namespace lumbrix::check {
 using lumbrix::Visible;
 // The same between double quotes; a double quote inside shows as <">.
 std::string VisibleQuoted(std::string_view bytes);
+// A file's name as one word of a shell command, for a fix to paste: between
+// single quotes (a quote inside as '\''), "./" before a name that begins
+// with "-", then with its bytes made visible as Visible() does.
+std::string ShellQuoted(std::string_view name);
 // A listing line for the screen: ASCII as it is, bytes from 128 up as their
 // code page 437 glyphs in UTF-8, control bytes as <xHH> (tab as <TAB>).
 std::string ListingText(std::string_view bytes);

@@ -72,7 +72,7 @@ expect_no_control_bytes "a hostile argument" "$SCRATCH/err"
 
 # --- Entries that hold control codes ------------------------------------------
 # With a skip offset far below the first line every draw writes line 1, so
-# every run gives a spotlight: the control codes alone make exit status 1.
+# every run gives a spotlight, always the same one, with its control codes.
 fresh_area
 printf 'HOT.ZIP   \e[1;31mRed hot\e[0m\r\nPLAIN.ZIP plain\r\n%31s|rings \a here\r\nEND\r\n' '' >"$area/AREA.LST"
 config AREA.LST SPOT.TXT -1000
@@ -81,7 +81,7 @@ expect_eq "$status" "1" "control codes: exit status"
 expect_no_control_bytes "control codes"
 expect_text "control codes" "1 line that draws write into the bulletin holds control codes that callers' terminals act on, the first ESC (byte 27) in line 1"
 expect_text "control codes" 'line 1 HOT.ZIP <x1B>[1;31mRed hot<x1B>[0m'
-expect_text "control codes" "Verdict: Every draw writes an entry, but 1 line written holds control codes that reach every caller's terminal."
+expect_text "control codes" "Verdict: Every draw writes an entry, but 1 line written holds control codes that reach every caller's terminal, and the draws favour a few entries (1 of 3 can be drawn; line 1 gets 100% of the spotlights)."
 check --json
 expect_eq "$(jq -c '.draws | [.control_code_lines, [.control_code_listed[].line]]' "$SCRATCH/out")" "[1,[1]]" \
   "control codes: JSON"
@@ -95,9 +95,10 @@ check
 expect_text "control codes" "1 line that draws write into the bulletin holds control codes that callers' terminals act on, the first BEL (byte 7) in line 3"
 expect_text "control codes" 'line 3 |rings <x07> here'
 
-# An end-of-file mark: nothing after it is counted, its codes neither.
+# An end-of-file mark: nothing after it is counted, its codes neither. With
+# a skip offset of -1 draws 1 and 2 write lines 1 and 2: nothing to warn of.
 printf 'HOT.ZIP   hot\r\nPLAIN.ZIP plain\r\nEND\r\n\x1a\e[2JHIDDEN.ZIP\r\n\aMORE\r\n' >"$area/AREA.LST"
-config AREA.LST SPOT.TXT -1000
+config AREA.LST SPOT.TXT -1
 check --json
 expect_eq "$(jq -c '[.status, .listing.lines, .listing.end_mark.hidden_lines, .draws.control_code_lines]' "$SCRATCH/out")" \
   "[0,3,2,0]" "a byte 26: status, lines, hidden lines, control lines"
