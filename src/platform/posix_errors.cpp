@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_errors.h"
+
 namespace lumbrix::posix {
 
 FileFault FaultForErrno(int error_number, const FaultSite& site) {
@@ -37,13 +39,7 @@ FileFault FaultForErrno(int error_number, const FaultSite& site) {
 
 PlatformError FileError(int error_number, const FaultSite& site, std::string_view doing, const std::string& path,
                         const std::string& host_path) {
-  const std::string reason = std::strerror(error_number);
-  std::string message{doing};
-  message += ' ';
-  message += path;
-  message += ": ";
-  message += reason;
-  return PlatformError(FaultForErrno(error_number, site), message, path, host_path, reason);
+  return HostFileError(FaultForErrno(error_number, site), doing, path, host_path, std::strerror(error_number));
 }
 
 }  // namespace lumbrix::posix

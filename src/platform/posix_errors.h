@@ -21,7 +21,8 @@ struct FaultSite {
 FileFault FaultForErrno(int error_number, const FaultSite& site);
 
 // The error to raise when `doing` (for example "open" or "write") failed on
-// `path` with `error_number`. The message names the path and the host's reason.
+// `path` with `error_number`: the shared HostFileError (file_errors.h) with
+// the C library's text for the errno as the reason.
 // `host_path` is the host's name for it, when known.
 PlatformError FileError(int error_number, const FaultSite& site, std::string_view doing, const std::string& path,
                         const std::string& host_path = {});

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include "platform/file_errors.h"
+#include "platform/windows_paths.h"
+
 namespace lumbrix::windows {
 
 // Not named by every Windows SDK's headers.
@@ -48,31 +51,46 @@ FileFault FaultForWin32Error(std::uint32_t error_code, const FaultSite& site) {
 
 namespace {
 
-// The system's own text for `error_code`, without its closing line end.
-std::string SystemText(std::uint32_t error_code) {
-  char* text = nullptr;
-  const DWORD length = ::FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error_code,
-      MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+// The text FormatMessage gives for `error_code` in `language`; empty when
+// it has none.
+std::wstring MessageText(std::uint32_t error_code, DWORD language) {
+  wchar_t* text = nullptr;
+  const DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error_code, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = length > 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
   if (text != nullptr) ::LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
-    message.pop_back();
-  }
-  if (message.empty()) message = "error " + std::to_string(error_code);
   return message;
 }
 
 }  // namespace
 
+std::string ReasonLine(std::string_view message) {
+  std::string line;
+  for (char c : message) {
+    const bool line_break = c == '\r' || c == '\n';
+    if (!line_break) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  if (!line.empty() && line.back() == '.') line.pop_back();
+  return line;
+}
+
+std::string SystemReason(std::uint32_t error_code) {
+  std::wstring message = MessageText(error_code, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT));
+  if (message.empty()) message = MessageText(error_code, 0);
+  std::string reason = ReasonLine(Utf8FromWide(message));
+  if (reason.empty()) reason = "error " + std::to_string(error_code);
+  return reason;
+}
+
 PlatformError FileError(std::uint32_t error_code, const FaultSite& site, std::string_view doing,
-                        const std::string& path) {
-  std::string message{doing};
-  message += ' ';
-  message += path;
-  message += ": ";
-  message += SystemText(error_code);
-  return PlatformError(FaultForWin32Error(error_code, site), message);
+                        const std::string& path, const std::string& host_path) {
+  return HostFileError(FaultForWin32Error(error_code, site), doing, path, host_path, SystemReason(error_code));
 }
 
 }  // namespace lumbrix::windows

@@ -18,6 +18,11 @@ using Notice = std::function<void(std::string_view)>;
 // replaced whole and was written in place instead.
 std::unique_ptr<FileSystem> MakeFileSystem(Notice notice = {});
 std::unique_ptr<Clock> MakeClock();
+// Looks at paths as the files map them, opening nothing for reading or
+// writing (windows_path_inspector.cpp); for lumbrix-check.
+std::unique_ptr<PathInspector> MakePathInspector();
+// Helper threads, started where the process may use a second processor.
+std::unique_ptr<Helpers> MakeHelpers();
 
 // Takes over the console's modes and output code page and arms their
 // restore on every way out of the process. The console state is

@@ -1,5 +1,7 @@
 #include "platform/windows_paths.h"
 
+#include <windows.h>
+
 #include <array>
 
 namespace lumbrix::windows {
@@ -14,6 +16,18 @@ std::wstring HostPath(std::string_view path) {
   wide.reserve(path.size());
   for (char c : path) wide.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c)));
   return wide;
+}
+
+std::string HostPathText(std::string_view path) { return Utf8FromWide(HostPath(path)); }
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string text(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+  return text;
 }
 
 std::string DosDeviceName(std::string_view path) {

@@ -22,6 +22,13 @@ namespace lumbrix::windows {
 // The path for CreateFileW: every slash turned into a backslash, widened.
 std::wstring HostPath(std::string_view path);
 
+// The same host path as the UTF-8 bytes that messages and the failure log
+// carry: "C:/BBS/area3.lst" gives "C:\BBS\area3.lst".
+std::string HostPathText(std::string_view path);
+
+// `wide` (UTF-16, as the system gives names and messages) in UTF-8.
+std::string Utf8FromWide(std::wstring_view wide);
+
 // The DOS device that `path`'s last name opens, in capitals ("NUL",
 // "COM1"), whatever its letter case, extension and trailing blanks; empty
 // when it names no device.

@@ -30,7 +30,8 @@ struct WindowsHost {
   std::unique_ptr<FileSystem> files = windows::MakeFileSystem(NoticeToLog(*terminal));
   std::unique_ptr<Clock> clock = windows::MakeClock();
   std::unique_ptr<Process> process = MakeRestoringProcess(*terminal);
-  Platform platform{*files, *terminal, *clock, *process};
+  std::unique_ptr<Helpers> helpers = windows::MakeHelpers();
+  Platform platform{*files, *terminal, *clock, *process, helpers.get()};
 };
 
 }  // namespace

@@ -70,6 +70,7 @@ class ReplacingFileHandle : public FileHandle {
   ReplacingFileHandle(const ReplacedFile& file, std::wstring target, HANDLE new_file, std::wstring side_name,
                       Notice notice)
       : path_(file.path),
+        host_path_(file.host_path),
         identity_(file.identity),
         target_(std::move(target)),
         side_name_(std::move(side_name)),
@@ -87,7 +88,7 @@ class ReplacingFileHandle : public FileHandle {
   }
 
   // Open for writing only, as the handle on the file itself would be.
-  std::size_t Read(char*, std::size_t) override { throw FileError(ERROR_ACCESS_DENIED, {}, "read", path_); }
+  std::size_t Read(char*, std::size_t) override { throw FileError(ERROR_ACCESS_DENIED, {}, "read", path_, host_path_); }
 
   void Write(const char* buffer, std::size_t size) override {
     const DWORD error = WriteAll(new_, buffer, size);
@@ -173,9 +174,12 @@ class ReplacingFileHandle : public FileHandle {
     }
   }
 
-  PlatformError Fail(DWORD error, const char* doing) const { return FileError(error, {.writing = true}, doing, path_); }
+  PlatformError Fail(DWORD error, const char* doing) const {
+    return FileError(error, {.writing = true}, doing, path_, host_path_);
+  }
 
   std::string path_;
+  std::string host_path_;
   std::string identity_;
   std::wstring target_;     // the file the new one replaces, every link followed
   std::wstring side_name_;  // the new file's name

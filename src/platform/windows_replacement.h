@@ -26,6 +26,7 @@ inline constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // The file to be replaced, as the open for writing found it.
 struct ReplacedFile {
   std::string path;                   // the program's path, for messages
+  std::string host_path;              // the path it was opened by, in UTF-8, for messages
   HANDLE handle = nullptr;            // open for writing on the file
   BY_HANDLE_FILE_INFORMATION info{};  // the file's attributes and times
   std::string identity;               // the open handle's Identity()

@@ -3,7 +3,7 @@
 // GetConsoleMode, a file, a pipe or the NUL device does not. While the
 // program runs, the console's output takes VT sequences in UTF-8 (the
 // screen renderer's), and its input is read as key events without echo,
-// turned into the bytes a terminal sends (console_keys.h). Every way out of
+// turned into the bytes a terminal sends (windows_key_events.h). Every way out of
 // the process (return, exit(), Ctrl+C, Ctrl+Break, closing the window,
 // logoff, shutdown) gives the console its modes and code page back.
 #include <windows.h>
@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/console_keys.h"
 #include "platform/windows_factories.h"
+#include "platform/windows_key_events.h"
 
 namespace lumbrix::windows {
 namespace {
@@ -152,53 +152,6 @@ ScreenSize ReadScreenSize(HANDLE output) {
     if (rows > 0 && columns > 0) return ScreenSize{.rows = rows, .columns = columns};
   }
   return ScreenSize{};
-}
-
-std::optional<NamedKey> NamedKeyFor(WORD virtual_key, DWORD modifiers) {
-  switch (virtual_key) {
-    case VK_UP: return NamedKey::kUp;
-    case VK_DOWN: return NamedKey::kDown;
-    case VK_LEFT: return NamedKey::kLeft;
-    case VK_RIGHT: return NamedKey::kRight;
-    case VK_HOME: return NamedKey::kHome;
-    case VK_END: return NamedKey::kEnd;
-    case VK_INSERT: return NamedKey::kInsert;
-    case VK_DELETE: return NamedKey::kDelete;
-    case VK_PRIOR: return NamedKey::kPageUp;
-    case VK_NEXT: return NamedKey::kPageDown;
-    case VK_TAB:
-      if (modifiers & SHIFT_PRESSED) return NamedKey::kShiftTab;
-      return std::nullopt;
-    default: break;
-  }
-  if (virtual_key >= VK_F1 && virtual_key <= VK_F12) {
-    return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + (virtual_key - VK_F1));
-  }
-  return std::nullopt;
-}
-
-// The bytes one key event stands for: none for a key going up or a key
-// alone of no meaning (Shift, Ctrl, Caps Lock), once per repeat otherwise.
-std::string KeyEventBytes(const KEY_EVENT_RECORD& key) {
-  if (!key.bKeyDown) return {};
-  std::string one;
-  const auto named = NamedKeyFor(key.wVirtualKeyCode, key.dwControlKeyState);
-  // Shift+Tab carries a tab character, but a PC gives it its own code.
-  if (named && *named == NamedKey::kShiftTab) {
-    one = NamedKeyBytes(*named);
-  } else if (key.uChar.UnicodeChar != 0) {
-    one = CharacterBytes(static_cast<char32_t>(key.uChar.UnicodeChar));
-  } else if (named) {
-    one = NamedKeyBytes(*named);
-  }
-  // Alt held gives the key's Alt form. AltGr reports itself as right Alt
-  // with left Ctrl and types the character it makes, which stays as it is.
-  const DWORD state = key.dwControlKeyState;
-  const bool alt_gr = (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED);
-  if ((state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) && !alt_gr) one = WithAlt(one);
-  std::string bytes;
-  for (WORD i = 0; i < std::max<WORD>(key.wRepeatCount, 1); ++i) bytes += one;
-  return bytes;
 }
 
 class WindowsTerminal : public Terminal {

@@ -64,10 +64,15 @@ TEST(PosixFaultForErrno, MapsEachErrnoToItsFault) {
   }
 }
 
-TEST(PosixFileError, NamesThePathAndTheHostReason) {
-  const PlatformError error = FileError(ENOENT, kOpen, "open for reading", "C:\\BBS\\AREA3.LST");
+// The failure log reads the path as written, the host path and the reason
+// from the error's fields; the message joins them as the Windows host does.
+TEST(PosixFileError, CarriesThePathTheHostPathAndTheHostReason) {
+  const PlatformError error = FileError(ENOENT, kOpen, "open for reading", "C:\\BBS\\AREA3.LST", "/BBS/AREA3.LST");
   EXPECT_EQ(error.fault(), FileFault::kNotFound);
   EXPECT_STREQ(error.what(), "open for reading C:\\BBS\\AREA3.LST: No such file or directory");
+  EXPECT_EQ(error.path(), "C:\\BBS\\AREA3.LST");
+  EXPECT_EQ(error.host_path(), "/BBS/AREA3.LST");
+  EXPECT_EQ(error.reason(), "No such file or directory");
 }
 
 }  // namespace

@@ -44,13 +44,40 @@ TEST(WindowsFaultForError, MapsEachCodeToItsFault) {
   for (const auto& c : cases) EXPECT_EQ(FaultForWin32Error(c.code, c.site), c.expected) << "code " << c.code;
 }
 
-TEST(WindowsFileError, NamesThePathAndTheSystemsReason) {
-  const PlatformError error = FileError(ERROR_FILE_NOT_FOUND, kOpen, "open for reading", "C:\\BBS\\AREA3.LST");
+// The failure log reads the path as written, the host path and the reason
+// from the error's fields, as on POSIX; the reason is the system's text as
+// one line, without the full stop and line end FormatMessage closes it with.
+TEST(WindowsFileError, CarriesThePathTheHostPathAndTheSystemsReason) {
+  const PlatformError error =
+      FileError(ERROR_FILE_NOT_FOUND, kOpen, "open for reading", "C:/BBS/AREA3.LST", "C:\\BBS\\AREA3.LST");
   EXPECT_EQ(error.fault(), FileFault::kNotFound);
-  const std::string what = error.what();
-  EXPECT_EQ(what.rfind("open for reading C:\\BBS\\AREA3.LST: ", 0), 0u) << what;
-  EXPECT_GT(what.size(), std::string("open for reading C:\\BBS\\AREA3.LST: ").size()) << what;
-  EXPECT_NE(what.back(), '\n');
+  EXPECT_EQ(error.path(), "C:/BBS/AREA3.LST");
+  EXPECT_EQ(error.host_path(), "C:\\BBS\\AREA3.LST");
+  const std::string& reason = error.reason();
+  EXPECT_EQ(reason, SystemReason(ERROR_FILE_NOT_FOUND));
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(reason.find_first_of("\r\n"), std::string::npos) << reason;
+  EXPECT_NE(reason.back(), '.') << reason;
+  EXPECT_NE(reason.rfind("error ", 0), 0u) << "the system has a text for this code: " << reason;
+  EXPECT_EQ(std::string(error.what()), "open for reading C:/BBS/AREA3.LST: " + reason);
+}
+
+TEST(WindowsSystemReason, MakesTheSystemsTextOneLine) {
+  const struct {
+    const char* message;
+    const char* line;
+  } cases[] = {
+      {"The system cannot find the file specified.\r\n", "The system cannot find the file specified"},
+      {"Access is denied.\r\n", "Access is denied"},
+      {"No full stop\r\n", "No full stop"},
+      {"A first line.\r\nA second one.\r\n", "A first line. A second one"},
+      {"Blanks at the end.  \r\n\r\n", "Blanks at the end"},
+      {"Version 1.0.", "Version 1.0"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReasonLine(c.message), c.line) << '"' << c.message << '"';
+  // A code the system has no text for is named by its number.
+  EXPECT_EQ(SystemReason(0x2000'0123), "error 536871203");
 }
 
 }  // namespace

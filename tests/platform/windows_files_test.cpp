@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/windows_scratch.h"
 #include "support/error_of.h"
 #include "textio/channels.h"
+#include "textio/run_error.h"
 
 namespace lumbrix {
 namespace {
@@ -72,6 +74,37 @@ TEST_F(WindowsChannels, OpenFailures) {
   };
   for (const auto& c : cases) EXPECT_EQ(OpenFailure(c.path, c.mode), c.error) << c.path;
   ::CloseHandle(holder);
+}
+
+// What the failure log shows of a host failure: the path as written, the
+// path the layer opened (slashes made backslashes) and the system's reason.
+TEST_F(WindowsChannels, OpenFailuresNameTheHostPathAndTheSystemsReason) {
+  std::filesystem::create_directories(scratch_.At("AREA"));
+  const std::string base = scratch_.path() + "/";
+  const struct {
+    std::string path;
+    ChannelMode mode;
+  } cases[] = {
+      {base + "MISSING.LST", ChannelMode::kInput},
+      {base + "NODIR/SPOT.TXT", ChannelMode::kOutput},
+      {base + "AREA", ChannelMode::kInput},
+  };
+  for (const auto& c : cases) {
+    std::optional<FailureDetail> detail;
+    try {
+      channels_.OpenChannel(c.path, 1, c.mode);
+    } catch (const RunError& failure) {
+      detail = failure.detail();
+    }
+    channels_.CloseAllChannels();
+    ASSERT_TRUE(detail) << c.path;
+    std::string host_path = c.path;
+    std::replace(host_path.begin(), host_path.end(), '/', '\\');
+    EXPECT_EQ(detail->path, c.path);
+    EXPECT_EQ(detail->host_path, host_path) << c.path;
+    EXPECT_FALSE(detail->reason.empty()) << c.path;
+    EXPECT_EQ(files_->HostPathOf(c.path), host_path);
+  }
 }
 
 TEST_F(WindowsChannels, AReadOnlyFileRefusesOutput) {
