@@ -28,7 +28,7 @@ struct Field {
 constexpr std::size_t kValues = kConfigFields.size() + 1;
 Field FieldAt(std::size_t index) {
   if (index == 0) return {"IdentLine", false};
-  return {kConfigFields[index - 1].name, kConfigFields[index - 1].number};
+  return {kConfigFields[index - 1].name, kConfigFields[index - 1].IsNumber()};
 }
 
 // Reads the value at `index` as the run does, into `config` and for the report.
@@ -40,20 +40,13 @@ ConfigValue ReadValue(ChannelTable& channels, std::size_t index, SpotlightConfig
     return value;
   }
   ReadConfigValue(channels, kChannel, index - 1, config);
-  const SpotlightConfig& c = config;
-  switch (index) {
-    case 1: value.value = c.DirNumber; break;
-    case 2: value.text = c.ListingPath; break;
-    case 3: value.text = c.BulletinPath; break;
-    case 4: value.text = c.HeaderPrefix; break;
-    case 5: value.text = c.HeaderSuffix; break;
-    default: value.value = c.SkipOffset; break;
+  const ConfigField& read = kConfigFields[index - 1];
+  if (read.IsNumber()) {
+    value.value = config.*read.number;
+  } else {
+    value.text = config.*read.text;
   }
   return value;
-}
-
-std::string Failure(const RunError& failure) {
-  return "error " + std::to_string(failure.number()) + " \"" + std::string(failure.message()) + "\"";
 }
 
 // The file's bytes up to the end-of-file mark, for the diagnosis only.
@@ -70,7 +63,9 @@ std::string RawBytes(FileSystem& files) {
   } catch (const PlatformError&) {
     return {};
   }
-  if (const std::size_t mark = bytes.find('\x1a'); mark != std::string::npos) bytes.resize(mark);
+  if (const std::size_t mark = bytes.find(static_cast<char>(kEndOfFileMark)); mark != std::string::npos) {
+    bytes.resize(mark);
+  }
   return bytes;
 }
 
@@ -245,7 +240,7 @@ ConfigFacts CheckConfig(FileSystem& files, PathInspector& paths) {
   try {
     channels.OpenChannel(kConfigPath, kChannel, ChannelMode::kInput);
   } catch (const RunError& failure) {
-    std::string text = "lumbrix.cfg cannot be opened: " + Failure(failure);
+    std::string text = "lumbrix.cfg cannot be opened: " + FailureText(failure);
     if (!facts.host.reason.empty()) text += " (" + Visible(facts.host.reason) + ")";
     text += ". lumbrix reads it from the directory it runs in.";
     facts.findings.push_back({Severity::kFault, text});
@@ -259,7 +254,7 @@ ConfigFacts CheckConfig(FileSystem& files, PathInspector& paths) {
       facts.values.push_back(ReadValue(channels, i, config));
     } catch (const RunError& failure) {
       std::string text = "Reading value " + std::to_string(i + 1) + " (" + std::string(FieldAt(i).name) +
-                         ") fails with " + Failure(failure);
+                         ") fails with " + FailureText(failure);
       if (failure.number() == errors::kInputPastEndOfFile) {
         text += ": the file holds only " + std::to_string(i) + " of the seven values";
       }

@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_map>
 
+#include "run/listing.h"
 #include "run/walk_rules.h"
 
 namespace lumbrix::check {
@@ -86,8 +87,9 @@ Walk FollowWalk(const ListingTable& table, std::size_t skip) { return Follow(tab
 
 DrawFacts FollowEveryDraw(ListingTable& table, float line_count, float skip_offset) {
   DrawFacts facts;
-  facts.first = 1;
-  facts.last = line_count >= 2 ? static_cast<std::size_t>(line_count) - 1 : 1;
+  const DrawRange draws = DrawRangeOf(line_count);
+  facts.first = draws.first;
+  facts.last = draws.last;
   facts.total = facts.last;
 
   EntryCounts counts(table);

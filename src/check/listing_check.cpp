@@ -16,10 +16,6 @@ namespace {
 constexpr int kChannel = 2;
 constexpr std::size_t kTallyBlock = 256 * 1024;
 
-std::string Failure(const RunError& failure) {
-  return "error " + std::to_string(failure.number()) + " \"" + std::string(failure.message()) + "\"";
-}
-
 std::string Lines(std::size_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
 
 // True when the run would hand `path` to the host at all.
@@ -87,7 +83,7 @@ ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::st
   try {
     channels.OpenChannel(path, kChannel, ChannelMode::kInput);
   } catch (const RunError& failure) {
-    std::string text = "The listing cannot be opened: " + Failure(failure);
+    std::string text = "The listing cannot be opened: " + FailureText(failure);
     if (!facts.host.missing_name.empty()) {
       text += "; \"" + Visible(facts.host.missing_name) + "\" does not exist in " + Visible(facts.host.missing_in);
     } else if (!facts.host.reason.empty()) {
@@ -101,7 +97,7 @@ ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::st
     ScanListing(channels, kChannel, table);
     facts.counted = true;
   } catch (const RunError& failure) {
-    std::string text = "The count fails at line " + std::to_string(table.lines + 1) + " with " + Failure(failure);
+    std::string text = "The count fails at line " + std::to_string(table.lines + 1) + " with " + FailureText(failure);
     if (failure.number() == errors::kIllegalFunctionCall) {
       text += ": the line is longer than 32,766 bytes, the most lumbrix reads as one line";
     }

@@ -10,13 +10,14 @@
 
 #include "check/check_report.h"
 #include "platform/platform.h"
+#include "run/walk_rules.h"
 #include "textio/channels.h"
 #include "textio/line_head.h"
 
 namespace lumbrix::check {
 
-// The most lines the count can tell apart: single precision stops there.
-inline constexpr std::size_t kLineCap = 16777216;
+// The most lines the count can tell apart, as a number of lines.
+inline constexpr auto kLineCap = static_cast<std::size_t>(kLineCountCap);
 
 // The low bits of a line's byte.
 inline constexpr std::uint8_t kBlankStart = 1;    // begins with a blank: the walk goes on

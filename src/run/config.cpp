@@ -27,14 +27,12 @@ std::optional<SpotlightConfig> ReadConfig(ChannelTable& channels, Console& conso
 }
 
 void ReadConfigValue(ChannelTable& channels, int channel, std::size_t index, SpotlightConfig& config) {
-  switch (index) {
-    case 0: config.DirNumber = channels.ReadNumberField(channel); return;
-    case 1: config.ListingPath = channels.ReadTextField(channel); return;
-    case 2: config.BulletinPath = channels.ReadTextField(channel); return;
-    case 3: config.HeaderPrefix = channels.ReadTextField(channel); return;
-    case 4: config.HeaderSuffix = channels.ReadTextField(channel); return;
-    case 5: config.SkipOffset = channels.ReadNumberField(channel); return;
-    default: return;
+  if (index >= kConfigFields.size()) return;
+  const ConfigField& field = kConfigFields[index];
+  if (field.IsNumber()) {
+    config.*field.number = channels.ReadNumberField(channel);
+  } else {
+    config.*field.text = channels.ReadTextField(channel);
   }
 }
 

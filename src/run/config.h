@@ -26,18 +26,24 @@ std::optional<SpotlightConfig> ReadConfig(ChannelTable& channels, Console& conso
                                           std::string* identification_read = nullptr);
 
 // The values that follow the identification line, in the order they are
-// read, with the reader each is read with. lumbrix-check reads them the same
-// way, one at a time, so that it can tell which one a failure met.
+// read, each with the member of SpotlightConfig it fills: a number member is
+// read with ReadNumberField, a text one with ReadTextField. lumbrix-check
+// reads them the same way, one at a time, so that it can tell which one a
+// failure met. A value is added here and nowhere else.
 struct ConfigField {
   std::string_view name;
-  bool number;  // read with ReadNumberField, else ReadTextField
+  float SpotlightConfig::*number;      // a number's member, or null
+  std::string SpotlightConfig::*text;  // a text's member, or null
+  bool IsNumber() const { return number != nullptr; }
 };
-inline constexpr std::array<ConfigField, 6> kConfigFields = {{{"DirNumber", true},
-                                                              {"ListingPath", false},
-                                                              {"BulletinPath", false},
-                                                              {"HeaderPrefix", false},
-                                                              {"HeaderSuffix", false},
-                                                              {"SkipOffset", true}}};
+inline constexpr std::array<ConfigField, 6> kConfigFields = {{
+    {"DirNumber", &SpotlightConfig::DirNumber, nullptr},
+    {"ListingPath", nullptr, &SpotlightConfig::ListingPath},
+    {"BulletinPath", nullptr, &SpotlightConfig::BulletinPath},
+    {"HeaderPrefix", nullptr, &SpotlightConfig::HeaderPrefix},
+    {"HeaderSuffix", nullptr, &SpotlightConfig::HeaderSuffix},
+    {"SkipOffset", &SpotlightConfig::SkipOffset, nullptr},
+}};
 
 // Reads value `index` of kConfigFields from `channel` into its member of `config`.
 void ReadConfigValue(ChannelTable& channels, int channel, std::size_t index, SpotlightConfig& config);

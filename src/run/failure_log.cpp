@@ -68,12 +68,7 @@ Doing DoingAt(Step step, const SpotlightConfig& config) {
 
 std::string FailureLog::Line(const RunError& failure, Step step, const SpotlightConfig& config) const {
   const Doing doing = DoingAt(step, config);
-  std::string line = "lumbrix: error " + std::to_string(failure.number());
-  if (!failure.message().empty()) {
-    line += " \"";
-    line += failure.message();
-    line += '"';
-  }
+  std::string line = "lumbrix: " + FailureText(failure);
   line += " while ";
   line += doing.what;
   // The host names the file it failed on; else the step's own file. Every

@@ -25,6 +25,9 @@ void OpenListingForWalk(ChannelTable& channels, std::string_view listing_path, L
 }
 
 float PickLine(float line_count, std::uint32_t& random_state, Clock& clock, StepTracker& steps) {
+  // A draw of `line_count` itself is drawn again; a one-line listing can only
+  // ever draw 1, which is taken rather than drawn for ever.
+  const auto last = static_cast<double>(DrawRangeOf(line_count).last);
   float picked_line = 0;
   for (;;) {
     picked_line = steps.Perform(Step::kDraw, [&] {
@@ -33,9 +36,7 @@ float PickLine(float line_count, std::uint32_t& random_state, Clock& clock, Step
       // The product of two singles is exact in double.
       return static_cast<float>(std::floor(static_cast<double>(value) * line_count) + 1.0);
     });
-    if (picked_line != line_count) break;
-    // A one-line listing can only ever draw 1; take it rather than draw for ever.
-    if (line_count == 1.0f) break;
+    if (static_cast<double>(picked_line) <= last) break;
   }
   steps.Perform(Step::kSecondDraw, [&] {
     Reseed(random_state, TimeOfDay(clock));

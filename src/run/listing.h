@@ -1,19 +1,17 @@
 // Counting the listing's lines and drawing the line to start the walk from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/platform.h"
 #include "run/steps.h"
+#include "run/walk_rules.h"
 #include "textio/channels.h"
 #include "textio/line_index.h"
 
 namespace lumbrix {
-
-// Where the count stops: single precision adds 1.0 exactly up to 2^24, where
-// the sum rounds back to itself.
-inline constexpr float kLineCountCap = 16777216.0f;
 
 // What the count of the listing found: its lines, and the checkpoints that
 // the walk's open of the same listing takes, to start near its line rather
@@ -32,9 +30,19 @@ ListingCount CountListing(ChannelTable& channels, std::string_view listing_path)
 // checkpoints (which it takes).
 void OpenListingForWalk(ChannelTable& channels, std::string_view listing_path, ListingCount&& count);
 
-// Draws a line in 1 to `line_count` - 1 (1 when `line_count` is 0 or 1),
-// reseeding from the clock before every draw, then makes the one further
-// draw whose value is not used. Marks its draws on `steps`.
+// The lines a draw can give for a listing of `line_count` lines: 1 to
+// `line_count` - 1, or 1 alone when it holds one line or none.
+struct DrawRange {
+  std::size_t first = 1;
+  std::size_t last = 1;
+};
+constexpr DrawRange DrawRangeOf(float line_count) {
+  return {1, line_count >= 2 ? static_cast<std::size_t>(line_count) - 1 : 1};
+}
+
+// Draws a line in DrawRangeOf(`line_count`), reseeding from the clock before
+// every draw, then makes the one further draw whose value is not used.
+// Marks its draws on `steps`.
 float PickLine(float line_count, std::uint32_t& random_state, Clock& clock, StepTracker& steps);
 
 }  // namespace lumbrix

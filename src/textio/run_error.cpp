@@ -1,6 +1,7 @@
 #include "textio/run_error.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace lumbrix {
@@ -44,6 +45,16 @@ RunError::RunError(int number, FailureDetail detail)
 const char* RunError::what() const noexcept {
   // Every text in the table is a literal, so its data is NUL-terminated.
   return message_.empty() ? "Unprintable error" : message_.data();
+}
+
+std::string FailureText(const RunError& failure) {
+  std::string text = "error " + std::to_string(failure.number());
+  if (!failure.message().empty()) {
+    text += " \"";
+    text += failure.message();
+    text += '"';
+  }
+  return text;
 }
 
 }  // namespace lumbrix

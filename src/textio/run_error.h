@@ -63,4 +63,9 @@ class RunError : public std::exception {
   std::optional<FailureDetail> detail_;
 };
 
+// How a failure is named wherever it is told (the failure log, lumbrix-check's
+// report): `error 53 "File not found"`, the message left out where the
+// number has none.
+std::string FailureText(const RunError& failure);
+
 }  // namespace lumbrix
