@@ -52,33 +52,28 @@ std::optional<EndMark> LineEndTally::Mark() const {
 
 namespace {
 
-class TallyingHandle : public FileHandle {
+class TallyingHandle : public ForwardingFileHandle {
  public:
   TallyingHandle(std::unique_ptr<FileHandle> file, const BlockObserver& observe)
-      : file_(std::move(file)), observe_(observe) {}
+      : ForwardingFileHandle(std::move(file)), observe_(observe) {}
   std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t got = file_->Read(buffer, size);
+    const std::size_t got = ForwardingFileHandle::Read(buffer, size);
     observe_(buffer, got);
     return got;
   }
-  void Write(const char* buffer, std::size_t size) override { file_->Write(buffer, size); }
-  void Truncate() override { file_->Truncate(); }
-  bool IsCharacterDevice() const override { return file_->IsCharacterDevice(); }
-  std::string Identity() const override { return file_->Identity(); }
+  // Every block must pass the tally: no second handle reads beside this
+  // one, and no version lets a walk jump over blocks.
+  std::optional<FileVersion> Version() const override { return std::nullopt; }
+  std::unique_ptr<FileHandle> OpenAgain() const override { return nullptr; }
 
  private:
-  std::unique_ptr<FileHandle> file_;
   const BlockObserver& observe_;
 };
 
 }  // namespace
 
 std::unique_ptr<FileHandle> TallyingFileSystem::OpenForRead(const std::string& path) {
-  return std::make_unique<TallyingHandle>(files_.OpenForRead(path), observe_);
-}
-
-std::unique_ptr<FileHandle> TallyingFileSystem::OpenForWrite(const std::string& path) {
-  return files_.OpenForWrite(path);
+  return std::make_unique<TallyingHandle>(ForwardingFileSystem::OpenForRead(path), observe_);
 }
 
 }  // namespace lumbrix::check

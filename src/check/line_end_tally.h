@@ -45,14 +45,13 @@ std::string ConvertCommand(std::string_view host_path);
 using BlockObserver = std::function<void(const char* bytes, std::size_t size)>;
 
 // Opens files of `files`; every block read from them is also given to `observe`.
-class TallyingFileSystem : public FileSystem {
+class TallyingFileSystem : public ForwardingFileSystem {
  public:
-  TallyingFileSystem(FileSystem& files, BlockObserver observe) : files_(files), observe_(std::move(observe)) {}
+  TallyingFileSystem(FileSystem& files, BlockObserver observe)
+      : ForwardingFileSystem(files), observe_(std::move(observe)) {}
   std::unique_ptr<FileHandle> OpenForRead(const std::string& path) override;
-  std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) override;
 
  private:
-  FileSystem& files_;
   BlockObserver observe_;
 };
 

@@ -160,6 +160,39 @@ class FileSystem {
   virtual std::string HostPathOf(const std::string& path) { return path; }
 };
 
+// A file system that hands every call to another. A decorator derives from
+// it and overrides only what it changes; every other call, present or
+// added later, goes through unchanged.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& target) : target_(target) {}
+  std::unique_ptr<FileHandle> OpenForRead(const std::string& path) override { return target_.OpenForRead(path); }
+  std::unique_ptr<FileHandle> OpenForWrite(const std::string& path) override { return target_.OpenForWrite(path); }
+  std::string HostPathOf(const std::string& path) override { return target_.HostPathOf(path); }
+
+ private:
+  FileSystem& target_;
+};
+
+// The same for one open file, which it owns.
+class ForwardingFileHandle : public FileHandle {
+ public:
+  explicit ForwardingFileHandle(std::unique_ptr<FileHandle> target) : target_(std::move(target)) {}
+  std::size_t Read(char* buffer, std::size_t size) override { return target_->Read(buffer, size); }
+  void Write(const char* buffer, std::size_t size) override { target_->Write(buffer, size); }
+  void Truncate() override { target_->Truncate(); }
+  void Rewrite(const char* buffer, std::size_t size) override { target_->Rewrite(buffer, size); }
+  void Commit() override { target_->Commit(); }
+  bool IsCharacterDevice() const override { return target_->IsCharacterDevice(); }
+  std::string Identity() const override { return target_->Identity(); }
+  std::optional<FileVersion> Version() const override { return target_->Version(); }
+  std::unique_ptr<FileHandle> OpenAgain() const override { return target_->OpenAgain(); }
+  void Seek(std::uint64_t offset) override { target_->Seek(offset); }
+
+ private:
+  std::unique_ptr<FileHandle> target_;
+};
+
 // What a read of the keyboard side of standard input gave.
 struct InputRead {
   enum class Kind { kByte, kNone, kEnd };
