@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/windows_factories.h"
-#include "platform/windows_scratch.h"
+#include "support/scratch_dir.h"
 #include "textio/channels.h"
 #include "textio/line_index.h"
 
@@ -28,7 +28,7 @@ std::string ReadSome(FileHandle& file, std::size_t size) {
 
 class WindowsFileVersions : public ::testing::Test {
  protected:
-  testing::WindowsScratchDir scratch_;
+  testing::ScratchDir scratch_;
   std::unique_ptr<FileSystem> files_ = windows::MakeFileSystem();
 };
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/windows_factories.h"
-#include "platform/windows_scratch.h"
+#include "support/scratch_dir.h"
 #include "support/error_of.h"
 #include "textio/channels.h"
 #include "textio/run_error.h"
@@ -43,7 +43,7 @@ class WindowsChannels : public ::testing::Test {
 
   DWORD Attributes(const std::string& relative) const { return ::GetFileAttributesA(scratch_.At(relative).c_str()); }
 
-  testing::WindowsScratchDir scratch_;
+  testing::ScratchDir scratch_;
   std::vector<std::string> notices_;
   std::unique_ptr<FileSystem> files_ =
       windows::MakeFileSystem([this](std::string_view text) { notices_.emplace_back(text); });

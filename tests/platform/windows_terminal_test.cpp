@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "platform/windows_factories.h"
-#include "platform/windows_scratch.h"
+#include "support/scratch_dir.h"
 
 namespace lumbrix::windows {
 namespace {
@@ -52,7 +52,7 @@ class WindowsTerminalRedirected : public ::testing::Test {
     return file;
   }
 
-  testing::WindowsScratchDir scratch_;
+  testing::ScratchDir scratch_;
 };
 
 TEST_F(WindowsTerminalRedirected, APipeGivesItsBytesWithoutWaitingAndEndsWhenClosed) {

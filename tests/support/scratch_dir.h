@@ -1,10 +1,10 @@
-// A fresh directory under /tmp for tests on real files, removed afterwards.
+// A fresh directory under the host's temporary directory for tests on real
+// files, removed afterwards. The same on every host.
 #pragma once
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -14,9 +14,19 @@ namespace lumbrix::testing {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumbrix-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::filesystem::path candidate = base / ("lumbrix-test-" + std::to_string(names()));
+      if (std::filesystem::create_directory(candidate)) {
+        // Its owner's alone, as a directory of temporary files should be.
+        std::filesystem::permissions(candidate, std::filesystem::perms::owner_all);
+        path_ = candidate.string();
+        return;
+      }
+    }
+    throw std::runtime_error("no scratch directory could be made");
   }
   ~ScratchDir() {
     std::error_code ignored;
@@ -27,17 +37,22 @@ class ScratchDir {
 
   const std::string& path() const { return path_; }
 
+  // `relative` under the directory, as the host names it.
+  std::string At(const std::string& relative) const {
+    return (std::filesystem::path(path_) / std::filesystem::path(relative).make_preferred()).string();
+  }
   // `relative` as the program would write it: a drive, backslashes, absolute.
   std::string Dos(const std::string& relative) const {
-    std::string dos = "C:" + path_ + "/" + relative;
+    std::string dos = At(relative);
+    if (dos.size() < 2 || dos[1] != ':') dos = "C:" + dos;
     for (char& c : dos) c = c == '/' ? '\\' : c;
     return dos;
   }
   void Put(const std::string& relative, const std::string& content) const {
-    std::ofstream(path_ + "/" + relative, std::ios::binary) << content;
+    std::ofstream(At(relative), std::ios::binary) << content;
   }
   std::string Get(const std::string& relative) const {
-    std::ifstream in(path_ + "/" + relative, std::ios::binary);
+    std::ifstream in(At(relative), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
