@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/windows_factories.h"
-#include "support/scratch_dir.h"
 #include "support/error_of.h"
+#include "support/scratch_dir.h"
 #include "textio/channels.h"
 #include "textio/run_error.h"
 
@@ -52,8 +52,8 @@ class WindowsChannels : public ::testing::Test {
 
 constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
 
+// The cases every host shares are in tests/textio/channels_open_failures_test.cpp.
 TEST_F(WindowsChannels, OpenFailures) {
-  std::filesystem::create_directories(scratch_.At("AREA"));
   scratch_.Put("LOCKED.LST", "x\r\n");
   // Another holder that shares the file with nobody.
   const HANDLE holder = ::CreateFileA(scratch_.At("LOCKED.LST").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -64,11 +64,6 @@ TEST_F(WindowsChannels, OpenFailures) {
     ChannelMode mode;
     int error;
   } cases[] = {
-      {scratch_.At("MISSING.LST"), ChannelMode::kInput, 53},
-      {scratch_.At("NODIR\\AREA3.LST"), ChannelMode::kInput, 76},
-      {scratch_.At("NODIR\\SPOT.TXT"), ChannelMode::kOutput, 76},
-      {scratch_.At("AREA"), ChannelMode::kInput, 75},
-      {scratch_.At("AREA"), ChannelMode::kOutput, 75},
       {scratch_.At("LOCKED.LST"), ChannelMode::kInput, 70},
       {scratch_.At("LOCKED.LST"), ChannelMode::kOutput, 70},
   };

@@ -1,5 +1,6 @@
-// The channel table on the host's real files: the failures a sysop meets,
-// and the count of a long listing in two halves on the host's own threads.
+// The channel table on the POSIX host's real files: a device that refuses
+// the write, output cut at the first write-out, and the count of a long
+// listing in two halves on the host's own threads.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <unistd.h>
@@ -24,35 +25,10 @@ namespace {
 
 class ChannelsOnRealFiles : public ::testing::Test {
  protected:
-  int OpenFailure(const std::string& path, ChannelMode mode) {
-    int error = testing::ErrorOf([&] { channels_.OpenChannel(path, 1, mode); });
-    if (error != 0) {
-      EXPECT_FALSE(channels_.IsOpen(1)) << path;
-    }
-    channels_.CloseAllChannels();
-    return error;
-  }
-
   testing::ScratchDir scratch_;
   std::unique_ptr<FileSystem> files_ = posix::MakeFileSystem();
   ChannelTable channels_{*files_};
 };
-
-TEST_F(ChannelsOnRealFiles, OpenFailures) {
-  std::filesystem::create_directories(scratch_.path() + "/AREA");
-  struct Case {
-    std::string path;
-    ChannelMode mode;
-    int error;
-  } cases[] = {
-      {scratch_.Dos("MISSING.LST"), ChannelMode::kInput, 53},
-      {scratch_.Dos("NODIR\\AREA3.LST"), ChannelMode::kInput, 76},
-      {scratch_.Dos("NODIR\\SPOT.TXT"), ChannelMode::kOutput, 76},
-      {scratch_.Dos("AREA"), ChannelMode::kInput, 75},
-      {scratch_.Dos("AREA"), ChannelMode::kOutput, 75},
-  };
-  for (const Case& c : cases) EXPECT_EQ(OpenFailure(c.path, c.mode), c.error) << c.path;
-}
 
 TEST_F(ChannelsOnRealFiles, ADeviceThatRefusesTheWriteIsADeviceError) {
   channels_.OpenChannel("/dev/full", 3, ChannelMode::kOutput);
