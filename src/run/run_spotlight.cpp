@@ -75,6 +75,8 @@ class Spotlight {
   int restarts_ = 0;
   bool reached_walk_ = false;
   int exit_status_ = 0;
+  std::optional<std::string_view> night_end_;  // the night's last log line, a text of the program's own
+  std::string night_detail_;                   // and what follows it there
 };
 
 void Spotlight::Run() {
@@ -227,6 +229,7 @@ void Spotlight::CloseAndExit() {
     }
   }
   log_.Ending();
+  if (night_end_) log_.NightEnded(*night_end_, night_detail_);
   Console& console = text_.console;
   if (recorded_ && !nightly_ && !console.InputRedirected() && !console.OutputRedirected()) ClosingPrompt();
   console.Flush();
@@ -250,21 +253,12 @@ std::string Spotlight::PollKey() {
   return {};
 }
 
-// The end of a nightly run: its last log line and its status. What is
-// still open is closed as at every end.
+// The end of a nightly run: its status, and its last log line, written
+// once what is still open is closed, as at every end.
 void Spotlight::EndNight(int status, std::string_view what, std::string_view detail) {
   exit_status_ = status;
-  recovery_armed_ = false;
-  for (;;) {
-    try {
-      text_.channels.CloseAllChannels();
-      break;
-    } catch (const RunError& failure) {
-      WriteFatalReport(failure.number());
-    }
-  }
-  log_.Ending();
-  log_.NightEnded(what, detail);
+  night_end_ = what;
+  night_detail_ = detail;
   recorded_.reset();
   CloseAndExit();
 }

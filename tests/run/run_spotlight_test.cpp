@@ -30,20 +30,29 @@ std::string Config(int skip_offset, std::string_view dir_number = "12") {
 
 const std::string kHeader = "\r\n== File In The Spotlight For 03-05-1996 Is In Directory : 12  ==\r\n\r\n";
 
+// The fakes at noon on 5 March 1996, the clock every test here reads.
+void AtNoon(FakePlatform& fake) { fake.clock.Set(1996, 3, 5, 12, 0, 0, 50); }
+
+void Redirect(FakePlatform& fake) {
+  fake.terminal.input_is_console = false;
+  fake.terminal.output_is_console = false;
+}
+
+std::string FileLog(const FakePlatform& fake) {
+  std::string all;
+  for (const std::string& entry : fake.files.log) all += entry + "\n";
+  return all;
+}
+
+int ConfigOpens(const FakePlatform& fake) { return Occurrences(FileLog(fake), "open-read lumbrix.cfg"); }
+
 class RunTest : public ::testing::Test {
  protected:
-  RunTest() { fake_.clock.Set(1996, 3, 5, 12, 0, 0, 50); }
+  RunTest() { AtNoon(fake_); }
 
-  void Redirect() {
-    fake_.terminal.input_is_console = false;
-    fake_.terminal.output_is_console = false;
-  }
-  int ConfigOpens() const { return Occurrences(Log(), "open-read lumbrix.cfg"); }
-  std::string Log() const {
-    std::string all;
-    for (const std::string& entry : fake_.files.log) all += entry + "\n";
-    return all;
-  }
+  void Redirect() { lumbrix::Redirect(fake_); }
+  int ConfigOpens() const { return lumbrix::ConfigOpens(fake_); }
+  std::string Log() const { return FileLog(fake_); }
 
   FakePlatform fake_;
 };
@@ -76,15 +85,12 @@ TEST(RunCycles, ThirtyOnePassesToARestart) {
   };
   for (const Case& c : cases) {
     FakePlatform fake;
-    fake.clock.Set(1996, 3, 5, 12, 0, 0, 50);
-    fake.terminal.input_is_console = false;
-    fake.terminal.output_is_console = false;
+    AtNoon(fake);
+    Redirect(fake);
     fake.terminal.Type(std::string(c.ordinary_keys, 'x') + "\x1b");
     EXPECT_EQ(RunProgram(fake), 0) << c.what;
     EXPECT_EQ(Occurrences(fake.terminal.output, kLine1), c.passes) << c.what;
-    std::string log;
-    for (const std::string& entry : fake.files.log) log += entry + "\n";
-    EXPECT_EQ(Occurrences(log, "open-read lumbrix.cfg"), c.config_opens) << c.what;
+    EXPECT_EQ(ConfigOpens(fake), c.config_opens) << c.what;
   }
 }
 
@@ -119,7 +125,7 @@ TEST_F(RunTest, ANightlyRunsStatusTellsWhatTheNightLeft) {
   };
   for (const Case& c : cases) {
     FakePlatform fake;
-    fake.clock.Set(1996, 3, 5, 12, 0, 0, 50);
+    AtNoon(fake);
     fake.files.Add("lumbrix.cfg", Config(-3));
     fake.files.Add("AREA.LST", c.listing);
     EXPECT_EQ(RunProgram(fake, RunOptions{.nightly = NightlyRun{.restarts = 1}}), c.status) << c.what;
