@@ -14,6 +14,7 @@
 #include "run/text_layer.h"
 #include "run/walk_rules.h"
 #include "support/fake_platform.h"
+#include "support/listing_table_of.h"
 #include "textio/run_error.h"
 
 namespace lumbrix::check {
@@ -108,12 +109,7 @@ TEST(ControlCodeTally, NumbersLinesAsTheRunsReaderDoes) {
 // --- Which lines a draw writes ------------------------------------------------
 
 ListingTable TableOf(const std::string& listing) {
-  FakePlatform fake;
-  fake.files.Add("AREA.LST", listing);
-  ChannelTable channels(fake.files);
-  channels.OpenChannel("AREA.LST", 2, ChannelMode::kInput);
-  ListingTable table;
-  ScanListing(channels, 2, table);
+  ListingTable table = testing::TableOf(listing);
   table.control_codes = TalliedLines(listing, 64);
   return table;
 }

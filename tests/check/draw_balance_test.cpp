@@ -7,21 +7,14 @@
 
 #include "check/draw_simulation.h"
 #include "support/fake_platform.h"
+#include "support/listing_table_of.h"
 
 namespace lumbrix::check {
 namespace {
 
 using lumbrix::testing::FakePlatform;
 
-ListingTable TableOf(const std::string& listing) {
-  FakePlatform fake;
-  fake.files.Add("AREA.LST", listing);
-  ChannelTable channels(fake.files);
-  channels.OpenChannel("AREA.LST", 2, ChannelMode::kInput);
-  ListingTable table;
-  ScanListing(channels, 2, table);
-  return table;
-}
+using lumbrix::testing::TableOf;
 
 // `n` entry lines F1.ZIP, F2.ZIP, ... and a closing END line.
 std::string Entries(int n) {

@@ -13,6 +13,7 @@
 #include "run/text_layer.h"
 #include "run/walk_rules.h"
 #include "support/fake_platform.h"
+#include "support/listing_table_of.h"
 #include "textio/run_error.h"
 
 namespace lumbrix::check {
@@ -49,15 +50,7 @@ RunWalk RealWalk(const std::string& listing, float picked_line, float skip_offse
   return walk;
 }
 
-ListingTable TableOf(const std::string& listing) {
-  FakePlatform fake;
-  fake.files.Add("AREA.LST", listing);
-  ChannelTable channels(fake.files);
-  channels.OpenChannel("AREA.LST", 2, ChannelMode::kInput);
-  ListingTable table;
-  ScanListing(channels, 2, table);
-  return table;
-}
+using testing::TableOf;
 
 // The listing's lines as the run's reader gives them.
 std::vector<std::string> LinesOf(const std::string& listing) {
