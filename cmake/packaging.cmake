@@ -20,7 +20,7 @@
 # The programs that every package ships, the Debian packages and the
 # Windows zip alike.
 set(LUMBRIX_SHIPPED_PROGRAMS lumbrix)
-# lumbrix-check is built for POSIX hosts (see CMakeLists.txt).
+# lumbrix-check is built on every host (see CMakeLists.txt).
 if(TARGET lumbrix-check)
   list(APPEND LUMBRIX_SHIPPED_PROGRAMS lumbrix-check)
 endif()

@@ -25,7 +25,11 @@ constexpr std::string_view kUsage =
     "  --version      the version\n"
     "\n"
     "  lumbrix-check   tells what a run will make of the files, writing nothing\n"
+#if defined(_WIN32)
+    "  README.TXT      the configuration, the listing, nightly runs\n";
+#else
     "  man lumbrix     the configuration, the listing, nightly runs\n";
+#endif
 
 constexpr std::string_view kNightly = "--nightly";
 

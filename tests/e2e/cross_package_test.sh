@@ -32,19 +32,21 @@ case "$LUMBRIX_TARGET_NAME" in
     dpkg-deb -x "$made" "$root"
     program="$root/usr/bin/lumbrix"
     docs="$root/usr/share/doc/lumbrix"
+    readme="$docs/README.md"
     ;;
   windows)
     expect_eq "${made##*/}" "lumbrix-1.0-windows-x64.zip" "package file name"
     mkdir "$root" && (cd "$root" && cmake -E tar xf "$made")
     program="$root/lumbrix-1.0-windows-x64/lumbrix.exe"
     docs="$root/lumbrix-1.0-windows-x64"
+    readme="$docs/README.TXT"
     # Only the system's own DLLs: the C++ runtime is linked in.
     dlls=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
     expect_eq "$dlls" "kernel32.dll msvcrt.dll " "DLLs that lumbrix.exe needs"
     ;;
   *) fail "no packaging check for $LUMBRIX_TARGET_NAME" ;;
 esac
-for f in "$program" "$docs/README.md" "$docs/examples/lumbrix.cfg" "$docs/examples/AREA3.LST"; do
+for f in "$program" "$readme" "$docs/examples/lumbrix.cfg" "$docs/examples/AREA3.LST"; do
   [ -f "$f" ] || fail "package lacks ${f#"$root"}"
 done
 
