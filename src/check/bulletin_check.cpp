@@ -1,5 +1,8 @@
 #include "check/bulletin_check.h"
 
+#include <string>
+#include <string_view>
+
 #include "check/path_kinds.h"
 #include "check/visible_bytes.h"
 #include "textio/channel_path.h"
@@ -24,7 +27,18 @@ std::string Outcome(PathInspector& paths, const PathFacts& host) {
              "goes into recovery";
     case PathKind::kDevice: {
       std::string text = KindText(host) + ": every run writes the bulletin straight to it";
-      if (paths.SameFile(host.host_path, "/dev/null")) text += ", and /dev/null throws it away";
+#if defined(_WIN32)
+      constexpr std::string_view kNullDevice = "\\\\.\\NUL";
+      constexpr std::string_view kNullName = "NUL";
+#else
+      constexpr std::string_view kNullDevice = "/dev/null";
+      constexpr std::string_view kNullName = "/dev/null";
+#endif
+      if (host.host_path == kNullDevice || paths.SameFile(host.host_path, std::string(kNullDevice))) {
+        text += ", and ";
+        text += kNullName;
+        text += " throws it away";
+      }
       return text;
     }
     case PathKind::kFile: {

@@ -1,6 +1,8 @@
 #include "check/draw_balance.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "check/board_check.h"
 #include "check/draw_simulation.h"
@@ -132,11 +134,18 @@ void AddDrawFindings(ListingTable& table, float line_count, float skip_offset, D
     draws.findings.push_back({Severity::kWarning, text});
   }
   if (draws.total > 1 && draws.entry > 0) {
-    draws.findings.push_back(
-        {Severity::kNote,
-         "The draw follows the time of day alone: runs started at the same hundredth of a second draw the same "
-         "line, so a scheduler that starts the run at an exact second every night should add a small random "
-         "delay (cron: sleep $(shuf -i 0-59 -n 1); a systemd timer: RandomizedDelaySec=60)."});
+#if defined(_WIN32)
+    constexpr std::string_view kDelays = "the Task Scheduler: a random delay in the trigger; SPOTLITE.BAT waits one";
+#else
+    constexpr std::string_view kDelays = "cron: sleep $(shuf -i 0-59 -n 1); a systemd timer: RandomizedDelaySec=60";
+#endif
+    std::string note =
+        "The draw follows the time of day alone: runs started at the same hundredth of a second draw the same "
+        "line, so a scheduler that starts the run at an exact second every night should add a small random "
+        "delay (";
+    note += kDelays;
+    note += ").";
+    draws.findings.push_back({Severity::kNote, std::move(note)});
   }
 }
 

@@ -13,7 +13,20 @@ bool IsLineEnd(char byte) {
 
 }  // namespace
 
+#if defined(_WIN32)
+// PowerShell, with an encoding that keeps every byte as it is, so that the
+// code page 437 bytes of a listing come through unchanged.
+std::string ConvertCommand(std::string_view host_path) {
+  std::string quoted = "'";
+  for (char c : host_path) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  quoted += '\'';
+  quoted = Visible(quoted);
+  return "powershell -NoProfile -Command \"$e=[Text.Encoding]::GetEncoding(28591); $t=[IO.File]::ReadAllText(" +
+         quoted + ",$e) -replace '\\r*\\n',\\\"`r`n\\\"; [IO.File]::WriteAllText(" + quoted + ",$t,$e)\"";
+}
+#else
 std::string ConvertCommand(std::string_view host_path) { return "sed -i 's/\\r*$/\\r/' " + ShellQuoted(host_path); }
+#endif
 
 void LineEndTally::Add(const char* bytes, std::size_t size) {
   if (size == 0) return;

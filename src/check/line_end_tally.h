@@ -38,7 +38,8 @@ class LineEndTally {
 };
 
 // The shell command that ends every line of the file at `host_path` with
-// CR LF, the name quoted and made visible: sed -i 's/\r*$/\r/' 'AREA3.LST'.
+// CR LF, the name quoted and made visible: sed -i 's/\r*$/\r/' 'AREA3.LST'
+// (on Windows a PowerShell line that does the same).
 std::string ConvertCommand(std::string_view host_path);
 
 // Every block read from a file, in order, as it is read.
