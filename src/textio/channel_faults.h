@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "textio/channels.h"
+#include "textio/channel_limits.h"
 #include "textio/run_error.h"
 
 namespace lumbrix {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "textio/channels.h"
+#include "textio/channel_limits.h"
 #include "textio/line_scan.h"
 
 namespace lumbrix {

@@ -10,20 +10,11 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "textio/channel_limits.h"
 #include "textio/line_head.h"
 #include "textio/split_plan.h"
 
 namespace lumbrix {
-
-enum class ChannelMode { kInput, kOutput };
-
-inline constexpr int kFirstChannel = 1;
-inline constexpr int kLastChannel = 255;
-inline constexpr std::size_t kChannelBufferSize = 512;
-// The most bytes collected for one value read from a file.
-inline constexpr std::size_t kMaxReadValue = 32766;
-// The byte that ends a file's data wherever it stands.
-inline constexpr unsigned char kEndOfFileMark = 26;
 
 class Channel;
 class LineIndex;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/channels.h"
+#include "textio/channel_limits.h"
 
 namespace lumbrix {
 
