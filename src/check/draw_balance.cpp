@@ -20,7 +20,7 @@ std::string Figure(std::size_t n) { return std::to_string(n); }
 // text, the file's name in a listing.
 std::string EntryName(const ListedLine& entry) {
   std::string name = entry.text.substr(0, entry.text.find_first_of(" \t"));
-  if (name.size() > kNameBytes) name = name.substr(0, kNameBytes) + "...";
+  if (name.size() > kNameBytes) name.replace(kNameBytes, std::string::npos, "...");
   return "line " + Figure(entry.line) + (name.empty() ? "" : " (" + Visible(name) + ")");
 }
 
