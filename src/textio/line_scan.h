@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "textio/channel_limits.h"
+#include "textio/text_bytes.h"
 
 namespace lumbrix {
-
-inline constexpr unsigned char kCarriageReturn = 13;
-inline constexpr unsigned char kLineFeed = 10;
-inline constexpr unsigned char kBlank = 32;
 
 // Bytes that SkipPlainLines looks at together.
 inline constexpr std::size_t kLineEndBlock = 64;

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "textio/text_bytes.h"
+
 namespace lumbrix {
 
 namespace {
 constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kHome = 11;
 constexpr std::uint8_t kFormFeed = 12;
-constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kCursorRight = 28;
 constexpr std::uint8_t kCursorLeft = 29;
 constexpr std::uint8_t kCursorUp = 30;

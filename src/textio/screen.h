@@ -57,8 +57,6 @@ class Screen {
   std::string Dump() const;
 
  private:
-  static constexpr std::uint8_t kBlank = 32;
-
   int window_bottom() const { return rows_ - 1; }
   std::uint8_t& At(int row, int column);
   void PutGlyph(std::uint8_t code);

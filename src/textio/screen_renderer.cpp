@@ -21,6 +21,7 @@
 #include <charconv>
 
 #include "textio/cp437.h"
+#include "textio/text_bytes.h"
 
 namespace lumbrix {
 
@@ -29,7 +30,8 @@ namespace {
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";
-constexpr std::int16_t kBlank = 32;
+// A cell of the terminal's shadow that holds a blank.
+constexpr auto kBlankCell = static_cast<std::int16_t>(kBlank);
 // Further left than this, one sequence is shorter than backspaces.
 constexpr int kMostBackspaces = 4;
 
@@ -81,7 +83,7 @@ class FrameBuilder {
         static_cast<std::size_t>(screen_.rows() - 1) * static_cast<std::size_t>(screen_.columns());
     shadow_.cells.assign(static_cast<std::size_t>(screen_.rows()) * static_cast<std::size_t>(screen_.columns()),
                          TerminalShadow::kUnknown);
-    std::fill_n(shadow_.cells.begin(), window_cells, kBlank);
+    std::fill_n(shadow_.cells.begin(), window_cells, kBlankCell);
     shadow_.cursor_row = 0;
     shadow_.cursor_column = 0;
     shadow_.drawn = true;
