@@ -118,18 +118,8 @@ std::wstring DirectoryOf(const std::wstring& full) {
 
 // The file `handle` reaches, every link followed, as a plain full path;
 // empty when the host cannot tell.
-std::wstring FinalPathOf(HANDLE handle) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(length);
-  }
+std::wstring PlainFinalPathOf(HANDLE handle) {
+  const std::wstring path = FinalPathOf(handle);
   if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\" + path.substr(7);
   if (path.starts_with(L"\\\\?\\")) return path.substr(4);
   return path;
@@ -340,7 +330,7 @@ class WindowsPathInspector : public PathInspector {
     facts.writable = refusal == 0;
     if (!facts.writable) facts.reason = SystemReason(refusal);
     // A new file is made beside the file itself, where a link leads.
-    const std::wstring resolved = handle.valid() ? FinalPathOf(handle.get()) : std::wstring();
+    const std::wstring resolved = handle.valid() ? PlainFinalPathOf(handle.get()) : std::wstring();
     facts.directory_writable = CreateRefusal(DirectoryOf(resolved.empty() ? full : resolved)) == 0;
     return facts;
   }

@@ -46,4 +46,20 @@ std::string DosDeviceName(std::string_view path) {
   return numbered ? upper : std::string();
 }
 
+std::wstring FinalPathOf(void* handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(static_cast<HANDLE>(handle), path.data(), static_cast<DWORD>(path.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return {};
+    // Too small a buffer gives the length it needs, counting the closing zero.
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(length);
+  }
+}
+
 }  // namespace lumbrix::windows

@@ -34,4 +34,9 @@ std::string Utf8FromWide(std::wstring_view wide);
 // when it names no device.
 std::string DosDeviceName(std::string_view path);
 
+// The file that `handle` (a Win32 HANDLE) reaches, with its real name and
+// every link on the way followed, as a "\\?\" path that the file calls take
+// unchanged; empty when the host cannot tell.
+std::wstring FinalPathOf(void* handle);
+
 }  // namespace lumbrix::windows

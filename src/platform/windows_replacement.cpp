@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/windows_errors.h"
+#include "platform/windows_paths.h"
 
 namespace lumbrix::windows {
 namespace {
@@ -20,24 +21,6 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 // content indexer, whose open of it could refuse the move, until it takes
 // the old one's place.
 constexpr DWORD kNewFileAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-// The file a handle reaches, with its real name and every link on the way
-// followed, as a "\\?\" path that the calls below take unchanged; empty
-// when the host cannot tell.
-std::wstring FinalPathOf(HANDLE handle) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return {};
-    // Too small a buffer gives the length it needs, counting the closing zero.
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(length);
-  }
-}
 
 // A name for the new file beside `target` that no other process uses: its
 // own process number and a count.
