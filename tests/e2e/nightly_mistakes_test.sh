@@ -115,7 +115,9 @@ expect_eq "$status:$(tail -n 1 err.txt)" "2:lumbrix: no spotlight: the run faile
 # A good night.
 fresh_area
 run_area --nightly
-expect_eq "$status:$(cat err.txt)" "0:lumbrix: spotlight written: UPLOADER.ZIP, SPOTLITE.TXT" "a good night"
+expect_eq "$status:$(tail -n 1 err.txt)" "0:lumbrix: spotlight written: UPLOADER.ZIP, SPOTLITE.TXT" "a good night"
+# No other line of the log (an emulator's launcher may add one of its own).
+[ "$(grep -c '^lumbrix: ' err.txt)" = 1 ] || fail "a good night: the log: $(cat err.txt)"
 expect_tail area/SPOTLITE.TXT "$CREDIT_LINE"$'\r\n' "a good night: the bulletin"
 
 # At a terminal, ESC in every recovery pass: a nightly run reads no key and
