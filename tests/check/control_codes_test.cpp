@@ -15,6 +15,7 @@
 #include "run/walk_rules.h"
 #include "support/fake_platform.h"
 #include "support/listing_table_of.h"
+#include "support/one_walk.h"
 #include "textio/run_error.h"
 
 namespace lumbrix::check {
@@ -116,19 +117,9 @@ ListingTable TableOf(const std::string& listing) {
 
 // The bulletin that the run's walk writes for one draw.
 std::string Bulletin(const std::string& listing, float picked_line, float skip_offset) {
-  FakePlatform fake;
-  fake.terminal.output_is_console = false;
-  fake.files.Add("AREA.LST", listing);
-  TextLayer run(fake.platform);
-  run.channels.OpenChannel("AREA.LST", kWalkChannel, ChannelMode::kInput);
-  run.channels.OpenChannel("OUT.TXT", kBulletinChannel, ChannelMode::kOutput);
-  try {
-    ExtractEntry(picked_line, skip_offset, run.channels, run.output);
-  } catch (const RunError&) {
-    return {};  // recovery: the check counts entries written whole
-  }
-  run.channels.CloseAllChannels();
-  return fake.files.Content("OUT.TXT");
+  const testing::OneWalk walk = testing::WalkOnce(listing, picked_line, skip_offset);
+  if (!walk.end) return {};  // recovery: the check counts entries written whole
+  return walk.bulletin;
 }
 
 TEST(FollowEveryDraw, NamesTheLinesWithControlCodesThatDrawsWrite) {

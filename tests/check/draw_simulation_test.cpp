@@ -14,6 +14,7 @@
 #include "run/walk_rules.h"
 #include "support/fake_platform.h"
 #include "support/listing_table_of.h"
+#include "support/one_walk.h"
 #include "textio/run_error.h"
 
 namespace lumbrix::check {
@@ -28,22 +29,15 @@ struct RunWalk {
 
 // The run's own walk for one draw, on the listing in memory.
 RunWalk RealWalk(const std::string& listing, float picked_line, float skip_offset) {
-  FakePlatform fake;
-  fake.terminal.output_is_console = false;
-  fake.files.Add("AREA.LST", listing);
-  TextLayer run(fake.platform);
-  run.channels.OpenChannel("AREA.LST", kWalkChannel, ChannelMode::kInput);
-  run.channels.OpenChannel("OUT.TXT", kBulletinChannel, ChannelMode::kOutput);
+  const testing::OneWalk one = testing::WalkOnce(listing, picked_line, skip_offset);
   RunWalk walk{WalkOutcome::kEntry, {}};
-  try {
-    const WalkEnd end = ExtractEntry(picked_line, skip_offset, run.channels, run.output);
-    walk.outcome = end == WalkEnd::kListingEnded ? WalkOutcome::kHeaderOnly : WalkOutcome::kEntry;
-  } catch (const RunError& failure) {
-    EXPECT_EQ(failure.number(), errors::kInputPastEndOfFile);
+  if (one.end) {
+    walk.outcome = *one.end == WalkEnd::kListingEnded ? WalkOutcome::kHeaderOnly : WalkOutcome::kEntry;
+  } else {
+    EXPECT_EQ(one.failure, errors::kInputPastEndOfFile);
     walk.outcome = WalkOutcome::kPastEndInSkip;  // where exactly is not told apart here
   }
-  run.channels.CloseAllChannels();
-  const std::string& out = fake.files.Content("OUT.TXT");
+  const std::string& out = one.bulletin;
   const std::size_t end = out.find("\r\n");
   if (end != std::string::npos) walk.first_line_written = out.substr(0, end);
   if (walk.outcome == WalkOutcome::kPastEndInSkip && !out.empty()) walk.outcome = WalkOutcome::kPastEndInCopy;

@@ -12,17 +12,10 @@ area="$SCRATCH/area"
 # The programs the check and the run start; case 5 starts copies.
 check_bin=$LUMBRIX_CHECK_BIN
 run_bin=$LUMBRIX_BIN
-cp_example() {
-  rm -rf "$area"
-  mkdir "$area"
-  cp "$LUMBRIX_SOURCE_DIR/examples/lumbrix.cfg" "$LUMBRIX_SOURCE_DIR/examples/AREA3.LST" "$area"
-}
+cp_example() { example_area "$area"; }
 
 # Writes $area/lumbrix.cfg with the listing and bulletin paths given.
-config() {
-  printf 'Lumbrix v1.0 - File Spotlight Configuration.\r\n3\r\n%s\r\n%s\r\n"*** "\r\n" ***"\r\n0\r\n' "$1" "$2" \
-    >"$area/lumbrix.cfg"
-}
+config() { example_config "$area" "$1" "$2"; }
 
 # Runs the check in $area (as the user in $AS, if set) with the arguments
 # given; its output lands in $SCRATCH/out, its status in $status.

@@ -165,6 +165,19 @@ write_config() {
     "$1" "$2" "${3:-0}" >"$SCRATCH/lumbrix.cfg"
 }
 
+# Makes directory $1 afresh, holding the shipped example area.
+example_area() {
+  rm -rf "$1"
+  mkdir "$1"
+  cp "$LUMBRIX_SOURCE_DIR/examples/lumbrix.cfg" "$LUMBRIX_SOURCE_DIR/examples/AREA3.LST" "$1"
+}
+
+# Writes $1/lumbrix.cfg as the example's, with the listing $2 and the bulletin $3.
+example_config() {
+  printf 'Lumbrix v1.0 - File Spotlight Configuration.\r\n3\r\n%s\r\n%s\r\n"*** "\r\n" ***"\r\n0\r\n' "$2" "$3" \
+    >"$1/lumbrix.cfg"
+}
+
 # The screen report as redirected output shows it, for a drawn line of $1
 # and directory 7, on the frozen clock's date.
 redirected_report() {

@@ -11,11 +11,7 @@ ident='Lumbrix v1.0 - File Spotlight Configuration.'
 expected_ident='line 1 must read "Lumbrix v1.0 - File Spotlight Configuration."'
 
 # A fresh area in directory "area": the shipped example.
-fresh_area() {
-  rm -rf area
-  mkdir area
-  cp "$LUMBRIX_SOURCE_DIR/examples/lumbrix.cfg" "$LUMBRIX_SOURCE_DIR/examples/AREA3.LST" area/
-}
+fresh_area() { example_area area; }
 
 # lumbrix.cfg with the seven lines given (CR LF ends).
 config_lines() { printf '%s\r\n' "$@" >area/lumbrix.cfg; }

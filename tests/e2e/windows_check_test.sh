@@ -11,15 +11,8 @@ source "$(dirname "$0")/lib.sh"
 
 area="$SCRATCH/area"
 area_host="Z:${area//\//\\}"
-fresh_area() {
-  rm -rf "$area"
-  mkdir "$area"
-  cp "$LUMBRIX_SOURCE_DIR/examples/lumbrix.cfg" "$LUMBRIX_SOURCE_DIR/examples/AREA3.LST" "$area"
-}
-config() {
-  printf 'Lumbrix v1.0 - File Spotlight Configuration.\r\n3\r\n%s\r\n%s\r\n"*** "\r\n" ***"\r\n0\r\n' "$1" "$2" \
-    >"$area/lumbrix.cfg"
-}
+fresh_area() { example_area "$area"; }
+config() { example_config "$area" "$1" "$2"; }
 files_in_area() { (cd "$area" && find . -printf '%p %s %T@\n' | sort); }
 
 # The example: the text report, its verdict and exit status, and nothing written.
