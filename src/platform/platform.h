@@ -370,6 +370,9 @@ class Helpers {
   Helpers& operator=(const Helpers&) = delete;
   virtual ~Helpers() = default;
 
+  // The processors the process may run on now (its affinity, which a
+  // container, `taskset` or a job may set below the machine's), at least 1.
+  virtual std::size_t ProcessorsAllowed() const = 0;
   // Starts `work`, which must not throw, on a thread of its own, when the
   // host has a processor to spare for it. Nothing otherwise, and nothing is
   // started: the caller does without.

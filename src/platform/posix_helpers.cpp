@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -24,11 +25,11 @@ class PosixHelperThread : public HelperThread {
 
 // The processors the process may run on, as the host's scheduler allows it
 // (a container or `taskset` may allow fewer than the machine has).
-int ProcessorsAllowed() {
+std::size_t AffinityProcessors() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
-  return CPU_COUNT(&allowed);
+  return static_cast<std::size_t>(std::max(CPU_COUNT(&allowed), 1));
 }
 
 // Blocks every signal while it lives. A thread starts with the signal mask
@@ -52,8 +53,9 @@ class SignalsBlocked {
 
 class PosixHelpers : public Helpers {
  public:
+  std::size_t ProcessorsAllowed() const override { return AffinityProcessors(); }
   std::unique_ptr<HelperThread> Start(std::function<void()> work) override {
-    if (ProcessorsAllowed() < 2) return nullptr;
+    if (AffinityProcessors() < 2) return nullptr;
     const SignalsBlocked blocked;
     try {
       return std::make_unique<PosixHelperThread>(std::move(work));

@@ -6,6 +6,7 @@
 // nothing here needs to keep them from a helper.
 #include <windows.h>
 
+#include <algorithm>
 #include <bit>
 #include <system_error>
 #include <thread>
@@ -27,17 +28,18 @@ class WindowsHelperThread : public HelperThread {
 // The processors the process may run on, as its affinity allows (a job or
 // `start /affinity` may allow fewer than the machine has). Counts within
 // the process's processor group, which is where its threads run.
-int ProcessorsAllowed() {
+std::size_t AffinityProcessors() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
   if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system)) return 1;
-  return std::popcount(static_cast<std::uint64_t>(process));
+  return static_cast<std::size_t>(std::max(std::popcount(static_cast<std::uint64_t>(process)), 1));
 }
 
 class WindowsHelpers : public Helpers {
  public:
+  std::size_t ProcessorsAllowed() const override { return AffinityProcessors(); }
   std::unique_ptr<HelperThread> Start(std::function<void()> work) override {
-    if (ProcessorsAllowed() < 2) return nullptr;
+    if (AffinityProcessors() < 2) return nullptr;
     try {
       return std::make_unique<WindowsHelperThread>(std::move(work));
     } catch (const std::system_error&) {

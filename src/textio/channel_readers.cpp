@@ -271,8 +271,12 @@ std::size_t SkipLinesFrom(Channel& in, std::size_t most, const CountTrail& trail
   std::size_t skipped = 0;
   while (skipped < most) {
     if (trail.index != nullptr) trail.index->Offer(trail.lines_before + skipped, in.Point());
-    const std::string_view data = in.Buffered();
-    if (data.empty() || in.Point().block_offset >= trail.stop_block) break;
+    std::string_view data = in.Buffered();
+    if (data.empty()) break;
+    const std::uint64_t at = in.Offset();
+    if (at >= trail.stop_offset) break;
+    // The plain lines are counted only up to the stop, which is a line start.
+    data = data.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), trail.stop_offset - at)));
     std::size_t lines = 0;
     in.Advance(SkipPlainLines(data, most - skipped, lines));
     skipped += lines;

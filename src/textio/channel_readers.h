@@ -25,14 +25,14 @@ std::string ReadLineFrom(Channel& in);
 // keeps only the line's head and length.
 LineHead ReadLineHeadFrom(Channel& in);
 // What a count tells the skips it reads a file with: the index to offer
-// the line starts to, the whole lines taken before the skip, and the block
+// the line starts to, the whole lines taken before the skip, and the place
 // at which to stop.
 struct CountTrail {
   LineIndex* index = nullptr;
   std::uint64_t lines_before = 0;
-  // The skip stops at the first line start it reaches in the block that
-  // starts at this offset in the file, or in any block after it.
-  std::uint64_t stop_block = std::numeric_limits<std::uint64_t>::max();
+  // The skip stops at the first line start it reaches at this offset in the
+  // file or after it.
+  std::uint64_t stop_offset = std::numeric_limits<std::uint64_t>::max();
 };
 
 // Takes exactly the bytes that up to `most` ReadLineFrom calls would, each

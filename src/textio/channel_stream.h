@@ -148,6 +148,8 @@ class Channel {
   // The bytes the file has given so far, and whether a read has found its
   // end (rather than the data ending at the end-of-file mark).
   std::uint64_t BytesRead() const { return block_offset_ + got_; }
+  // The offset in the file of the next byte to take.
+  std::uint64_t Offset() const { return block_offset_ + position_; }
   bool FileEnded() const { return file_ended_; }
   // True while the channel has read nothing of its file.
   bool Untouched() const { return block_offset_ == 0 && got_ == 0 && !ended_; }

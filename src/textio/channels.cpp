@@ -140,7 +140,7 @@ std::size_t ChannelTable::CountLines(int channel, LineIndex& index) {
   Channel& in = EndTestChannel(channel);
   in.Unfollow();
   index.Begin(in);
-  const std::size_t lines = helpers_ != nullptr ? CountLinesInHalves(in, index, *helpers_, split_plan_)
+  const std::size_t lines = helpers_ != nullptr ? CountLinesInRanges(in, index, *helpers_, split_plan_)
                                                 : SkipLinesFrom(in, std::numeric_limits<std::size_t>::max(), {&index});
   index.Finish(in);
   return lines;

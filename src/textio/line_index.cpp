@@ -14,18 +14,13 @@ constexpr ReadPoint kFromTheStart{.block_offset = 0, .request = kSmallRefill};
 
 void LineIndex::Begin(const Channel& in) { Begin(in.Untouched() ? in.Version() : std::nullopt); }
 
-void LineIndex::Begin(std::optional<FileVersion> version) {
+void LineIndex::Begin(std::optional<FileVersion> version, std::size_t share) {
   version_ = version;
   usable_ = false;
   checkpoints_.clear();
-  checkpoints_.reserve(kMostCheckpoints);
-  most_ = kMostCheckpoints;
+  most_ = std::max<std::size_t>(kMostCheckpoints / std::max<std::size_t>(share, 1), 2);
+  checkpoints_.reserve(most_);
   spacing_ = 1;
-}
-
-void LineIndex::KeepHalf() {
-  most_ = kMostCheckpoints / 2;
-  while (checkpoints_.size() >= most_) Thin();
 }
 
 void LineIndex::Offer(std::uint64_t lines, const ReadPoint& point) {

@@ -44,12 +44,10 @@ class LineIndex {
   // index held and notes the file's version as the count begins.
   void Begin(const Channel& in);
   // The same for a count that begins further into the file, on a file that
-  // has `version`.
-  void Begin(std::optional<FileVersion> version);
-  // Keeps at most half as many checkpoints from here on, for a count that
-  // reads only half of the file: two such halves together keep as many as
-  // one whole count, in as much memory.
-  void KeepHalf();
+  // has `version`. One that reads only one of `share` ranges of the file
+  // keeps at most a `share`-th as many checkpoints: the ranges together keep
+  // as many as one whole count, in as much memory.
+  void Begin(std::optional<FileVersion> version, std::size_t share = 1);
   // For the count, at every line start: notes `point`, where its channel
   // stands `lines` whole lines into the file, when a checkpoint is due.
   void Offer(std::uint64_t lines, const ReadPoint& point);

@@ -1,105 +1,180 @@
 #include "textio/split_count.h"
 
+#include <algorithm>
 #include <atomic>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "textio/channel_readers.h"
 #include "textio/channel_stream.h"
 #include "textio/line_index.h"
-#include "textio/line_scan.h"
 #include "textio/run_error.h"
+#include "textio/text_bytes.h"
 
 namespace lumbrix {
 namespace {
 
 constexpr std::size_t kAllLines = std::numeric_limits<std::size_t>::max();
-// Lines a count takes between looks at whether it has been told to stop.
+constexpr std::uint64_t kNoOffset = std::numeric_limits<std::uint64_t>::max();
+// Lines a range's count takes between looks at whether it has been told to stop.
 constexpr std::size_t kLinesBetweenLooks = 4096;
-// The bytes the count reads alone before it sets the second half going: by
-// then it reads in large blocks, and where each of the blocks to come lies
-// is known ahead.
-constexpr std::uint64_t kReadAlone = 4 * kLargeRefill;
+// A range's first block is read with a small request at first: a line
+// start is nearly always among its first few lines. Only a block without
+// one is read whole.
+constexpr std::size_t kProbeRequest = 4096;
 
-// The second half's count. Set up by the program's thread; from the start
-// of the helper until it is waited for, only the helper touches it, but for
-// `stop`.
-struct SecondHalf {
-  std::unique_ptr<Channel> channel;
-  LineIndex index;
-  FileVersion version;  // the file's, as the whole count began
-  ReadPoint start;      // where the second half's count began
-  std::size_t lines = 0;
-  bool counted = false;  // to the end of the data, without a failure, on the same file
-  std::atomic<bool> stop = false;
+// How a range's count ended.
+enum class RangeEnd {
+  kStopped,      // told to stop: an earlier range decides the count
+  kReachedNext,  // at the next range's start, as a single pass would stand there
+  kDataEnded,    // the data ended within the range: this range decides
+  kFailed,       // a read failed within the range: this range decides
+  kLost,         // anything else, on a file that cannot be the one it began on
 };
 
-// Where, in the first block read at `data`, a line starts for certain: after
-// the block's first carriage return, when the byte before it is in the
-// block and no line feed (after which a carriage return ends no line) and
-// the byte after it is in the block too, so that the line feed of the line
-// end is known. Nothing when the block has no such place.
-std::optional<std::size_t> CertainLineStart(std::string_view data) {
-  const std::size_t at = data.find(static_cast<char>(kCarriageReturn));
-  if (at == std::string_view::npos || at == 0 || at + 1 >= data.size()) return std::nullopt;
-  if (static_cast<unsigned char>(data[at - 1]) == kLineFeed) return std::nullopt;
-  return at + 1 + (static_cast<unsigned char>(data[at + 1]) == kLineFeed ? 1 : 0);
-}
+// One range of the file and its count. Set up on the program's thread; from
+// the start of its helper until it is waited for, only that helper touches
+// it, but for the shared `decided`.
+struct Range {
+  std::size_t number = 0;
+  std::uint64_t next = kNoOffset;   // where the next range begins; none for the last
+  std::unique_ptr<Channel> channel;  // null for the first, which the count's own channel reads
+  LineIndex index;
+  std::size_t lines = 0;
+  RangeEnd end = RangeEnd::kStopped;
+  std::exception_ptr failure;
+  bool same_file = false;  // the file's version was the count's as the range ended
+};
 
-// Opens the file of `in` again and stands at the first certain line start of
-// the block half way between where `in` will read next and the file's end,
-// on the grid of blocks `in` reads in from now on. Nothing when the file or
-// the host does not allow it.
-std::unique_ptr<SecondHalf> PrepareSecondHalf(const Channel& in, const FileVersion& version, const SplitPlan& plan) {
-  const ReadPoint now = in.Point();
-  // Every block from here on is a large one, as long as each holds a
-  // carriage return: the second half's block is on that grid.
-  if (now.next_request != kLargeRefill) return nullptr;
-  const std::uint64_t next_block = now.block_offset + now.got;
-  if (version.size < next_block || version.size - next_block < plan.fewest_bytes / 2) return nullptr;
-  const std::uint64_t middle = next_block + (version.size - next_block) / 2 / kLargeRefill * kLargeRefill;
+// The ranges of one count, and the first of them that has decided it.
+struct SplitCount {
+  std::vector<std::unique_ptr<Range>> ranges;
+  std::atomic<std::size_t> decided = std::numeric_limits<std::size_t>::max();
 
-  std::unique_ptr<FileHandle> file = in.OpenAgain();
-  if (!file) return nullptr;
-  auto half = std::make_unique<SecondHalf>();
-  half->channel = std::make_unique<Channel>(std::move(file), ChannelMode::kInput, PageBuffer(kLargestRefill));
-  half->version = version;
-  if (half->channel->Version() != version) return nullptr;
-  try {
-    half->channel->Resume({.block_offset = middle, .request = static_cast<std::uint32_t>(kLargeRefill)});
-  } catch (const RunError&) {
-    return nullptr;  // the count in one pass meets this failure itself, if it comes to it
+  // Notes that range `number` decides the count, unless an earlier one does.
+  void Decide(std::size_t number) {
+    std::size_t seen = decided.load(std::memory_order_relaxed);
+    while (number < seen && !decided.compare_exchange_weak(seen, number, std::memory_order_relaxed)) {
+    }
   }
-  const std::optional<std::size_t> line_start = CertainLineStart(half->channel->Buffered());
-  if (!line_start) return nullptr;
-  half->channel->Advance(*line_start);
-  half->start = half->channel->Point();
-  half->index.Begin(version);
-  half->index.KeepHalf();
-  return half;
+  bool Stopped(std::size_t number) const { return decided.load(std::memory_order_relaxed) < number; }
+};
+
+// Where, in the block read at `data`, a line starts for certain: after the
+// block's first carriage return whose byte before it is in the block and no
+// line feed (after which a carriage return ends no line), and whose byte
+// after it is in the block too, so that the line feed of the line end is
+// known. Nothing when the block has no such place.
+std::optional<std::size_t> CertainLineStart(std::string_view data) {
+  for (std::size_t at = data.find(static_cast<char>(kCarriageReturn), 1); at != std::string_view::npos && at + 1 < data.size();
+       at = data.find(static_cast<char>(kCarriageReturn), at + 1)) {
+    if (static_cast<unsigned char>(data[at - 1]) == kLineFeed) continue;
+    return at + 1 + (static_cast<unsigned char>(data[at + 1]) == kLineFeed ? 1 : 0);
+  }
+  return std::nullopt;
 }
 
-// The helper's work: the count from the second half's line start to the end.
-void CountSecondHalf(SecondHalf& half) noexcept {
+// Reads the block at `offset` on `channel` and stands at the first certain
+// line start in it. False when it holds none, or the read fails (a single
+// pass meets that failure itself, if it comes to it).
+bool StandAtCertainLineStart(Channel& channel, std::uint64_t offset) {
+  for (const std::size_t request : {kProbeRequest, kLargeRefill}) {
+    try {
+      channel.Resume({.block_offset = offset, .request = static_cast<std::uint32_t>(request)});
+    } catch (const RunError&) {
+      return false;
+    }
+    if (const std::optional<std::size_t> at = CertainLineStart(channel.Buffered())) {
+      channel.Advance(*at);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The number of ranges for a file of `version`: one a processor the process
+// may use, up to the plan's most, each of at least the plan's bytes.
+std::size_t RangesFor(const std::optional<FileVersion>& version, const Helpers& helpers, const SplitPlan& plan) {
+  if (!version || !version->settled || plan.fewest_range_bytes == 0) return 1;
+  const std::uint64_t by_size = version->size / plan.fewest_range_bytes;
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>({by_size, plan.most_ranges, helpers.ProcessorsAllowed()}));
+}
+
+// The ranges of a file of `version` split `wanted` ways, each after the
+// first on a channel of its own standing at its certain line start. Fewer
+// where a range holds no such start; none when the host gives no second
+// handle on the file.
+void PrepareRanges(const Channel& in, const FileVersion& version, std::size_t wanted, SplitCount& count) {
+  count.ranges.push_back(std::make_unique<Range>());
+  std::uint64_t last_start = 0;
+  for (std::size_t k = 1; k < wanted; ++k) {
+    const std::uint64_t boundary = version.size / wanted * k / kLargeRefill * kLargeRefill;
+    const std::uint64_t next_boundary = k + 1 < wanted ? version.size / wanted * (k + 1) : version.size;
+    std::unique_ptr<FileHandle> file = in.OpenAgain();
+    if (!file) {
+      count.ranges.clear();
+      return;
+    }
+    auto channel = std::make_unique<Channel>(std::move(file), ChannelMode::kInput, PageBuffer(kLargestRefill));
+    if (channel->Version() != version || !StandAtCertainLineStart(*channel, boundary)) continue;
+    const std::uint64_t start = channel->Offset();
+    if (start >= next_boundary || start <= last_start) continue;
+    count.ranges.back()->next = start;
+    last_start = start;
+    auto range = std::make_unique<Range>();
+    range->channel = std::move(channel);
+    count.ranges.push_back(std::move(range));
+  }
+  for (std::size_t k = 0; k < count.ranges.size(); ++k) {
+    count.ranges[k]->number = k;
+    count.ranges[k]->index.Begin(version, count.ranges.size());
+  }
+}
+
+bool SameFile(const Channel& in, const FileVersion& version) noexcept {
+  try {
+    return in.Version() == version;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Counts `range` on `in` from where it stands to the next range's start or
+// the end of the data, whichever comes first.
+void CountRange(Range& range, Channel& in, const FileVersion& version, SplitCount& count) noexcept {
   try {
     for (;;) {
-      if (half.stop.load(std::memory_order_relaxed)) return;
-      const std::size_t taken = SkipLinesFrom(*half.channel, kLinesBetweenLooks, {&half.index, half.lines});
-      half.lines += taken;
-      if (taken < kLinesBetweenLooks) break;
+      if (count.Stopped(range.number)) break;
+      const std::size_t taken = SkipLinesFrom(in, kLinesBetweenLooks, {&range.index, range.lines, range.next});
+      range.lines += taken;
+      if (taken == kLinesBetweenLooks) continue;
+      if (in.Offset() == range.next) {
+        range.end = RangeEnd::kReachedNext;
+      } else if (in.AtEnd()) {
+        range.end = RangeEnd::kDataEnded;
+        count.Decide(range.number);
+      } else {
+        range.end = RangeEnd::kLost;
+      }
+      break;
     }
-    half.counted = half.channel->Version() == half.version;
   } catch (...) {
-    // Whatever failed here, the count in one pass meets it when it reads on.
+    range.failure = std::current_exception();
+    range.end = RangeEnd::kFailed;
+    count.Decide(range.number);
   }
+  range.same_file = SameFile(in, version);
 }
 
 // While it lives, a failed allocation raises std::bad_alloc at once rather
 // than through the program's new handler, which spends the memory held back
-// for the end of a run: the second half is only worth its memory where that
-// is to be had as it stands, and a count without it is whole too.
+// for the end of a run: the ranges are only worth their memory where that is
+// to be had as it stands, and a count without them is whole too.
 class PlainAllocations {
  public:
   PlainAllocations() : saved_(std::set_new_handler(nullptr)) {}
@@ -111,77 +186,105 @@ class PlainAllocations {
   std::new_handler saved_;
 };
 
-// Sets the second half up and starts the helper on it; nothing started when
-// the file, the host or the memory does not allow it.
-std::unique_ptr<HelperThread> StartSecondHalf(const Channel& in, const FileVersion& version, const SplitPlan& plan,
-                                              Helpers& helpers, std::unique_ptr<SecondHalf>& half) {
-  const PlainAllocations plain;
-  try {
-    half = PrepareSecondHalf(in, version, plan);
-    if (!half) return nullptr;
-    return helpers.Start([&second = *half] { CountSecondHalf(second); });
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
-// Tells the helper to stop and waits for it, on every way out of the count.
-class HelperStop {
+// The helpers of a count, each waited for on every way out of it. On a way
+// out by a failure, each is told to stop first.
+class RangeHelpers {
  public:
-  HelperStop(SecondHalf& half, std::unique_ptr<HelperThread>& helper) : half_(half), helper_(helper) {}
-  HelperStop(const HelperStop&) = delete;
-  HelperStop& operator=(const HelperStop&) = delete;
-  ~HelperStop() { StopNow(); }
-  void StopNow() {
-    half_.stop.store(true, std::memory_order_relaxed);
-    helper_.reset();
+  explicit RangeHelpers(SplitCount& count) : count_(count) {}
+  RangeHelpers(const RangeHelpers&) = delete;
+  RangeHelpers& operator=(const RangeHelpers&) = delete;
+  ~RangeHelpers() {
+    if (!helpers_.empty()) count_.Decide(0);
+    WaitForAll();
   }
+
+  // Starts a helper for every range after the first. False when one cannot
+  // be had: the count is then not split, and those started are stopped.
+  bool StartAll(Helpers& helpers, const FileVersion& version) {
+    const PlainAllocations plain;
+    try {
+      helpers_.reserve(count_.ranges.size() - 1);
+      for (std::size_t k = 1; k < count_.ranges.size(); ++k) {
+        Range& range = *count_.ranges[k];
+        std::unique_ptr<HelperThread> helper =
+            helpers.Start([&range, &version, &count = count_] { CountRange(range, *range.channel, version, count); });
+        if (!helper) {
+          count_.Decide(0);
+          WaitForAll();
+          return false;
+        }
+        helpers_.push_back(std::move(helper));
+      }
+      return true;
+    } catch (const std::bad_alloc&) {
+      count_.Decide(0);
+      WaitForAll();
+      return false;
+    }
+  }
+  void WaitForAll() { helpers_.clear(); }
 
  private:
-  SecondHalf& half_;
-  std::unique_ptr<HelperThread>& helper_;
+  SplitCount& count_;
+  std::vector<std::unique_ptr<HelperThread>> helpers_;
 };
+
+// The count in one pass, from the file's first byte, on a channel that may
+// have read.
+std::size_t CountInOnePass(Channel& in, LineIndex& index) {
+  if (!in.Untouched()) in.Resume({.block_offset = 0, .request = static_cast<std::uint32_t>(kSmallRefill)});
+  return SkipLinesFrom(in, kAllLines, {&index});
+}
+
+// The count the ranges give, in file order: each range's lines and
+// checkpoints follow those before it, up to the first range that decides.
+std::size_t JoinRanges(Channel& in, LineIndex& index, SplitCount& count) {
+  std::size_t lines = 0;
+  for (const std::unique_ptr<Range>& range : count.ranges) {
+    index.Append(range->index, lines);
+    lines += range->lines;
+    if (range->end == RangeEnd::kReachedNext) continue;
+    if (range->channel) in.TakeOver(*range->channel);
+    if (range->end == RangeEnd::kFailed) std::rethrow_exception(range->failure);
+    return lines;
+  }
+  return lines;  // not reached: the last range has no next start to reach
+}
+
+// True when every range ended on the file the count began on, and each one
+// up to the one that decides ended as a single pass would have there.
+bool RangesHold(const SplitCount& count) {
+  const std::size_t decided = count.decided.load();
+  for (const std::unique_ptr<Range>& range : count.ranges) {
+    if (!range->same_file) return false;
+    if (range->number < decided && range->end != RangeEnd::kReachedNext) return false;
+  }
+  return decided < count.ranges.size();
+}
 
 }  // namespace
 
-std::size_t CountLinesInHalves(Channel& in, LineIndex& index, Helpers& helpers, const SplitPlan& plan) {
+std::size_t CountLinesInRanges(Channel& in, LineIndex& index, Helpers& helpers, const SplitPlan& plan) {
   const std::optional<FileVersion> version = index.version();
-  if (!version || !version->settled || version->size < plan.fewest_bytes) {
-    return SkipLinesFrom(in, kAllLines, {&index});
-  }
-  std::size_t lines = 0;
-  while (in.BytesRead() < kReadAlone) {
-    const std::size_t taken = SkipLinesFrom(in, kLinesBetweenLooks, {&index, lines});
-    lines += taken;
-    if (taken < kLinesBetweenLooks) return lines;
-  }
-  std::unique_ptr<SecondHalf> half;
-  std::unique_ptr<HelperThread> helper = StartSecondHalf(in, *version, plan, helpers, half);
-  if (!helper) return lines + SkipLinesFrom(in, kAllLines, {&index, lines});
-  HelperStop stop(*half, helper);
-  index.KeepHalf();
+  const std::size_t wanted = RangesFor(version, helpers, plan);
+  if (wanted < 2) return SkipLinesFrom(in, kAllLines, {&index});
 
-  // Up to the block where the second half began, then a line at a time to
-  // its line start. A count that meets the end of the data first is whole.
-  const ReadPoint& start = half->start;
-  lines += SkipLinesFrom(in, kAllLines, {&index, lines, start.block_offset});
-  if (in.Point().block_offset < start.block_offset) return lines;
-  while (in.Point().block_offset == start.block_offset && in.Point().position < start.position) {
-    const std::size_t taken = SkipLinesFrom(in, 1, {&index, lines});
-    if (taken == 0) return lines;
-    lines += taken;
+  SplitCount count;
+  try {
+    const PlainAllocations plain;
+    PrepareRanges(in, *version, wanted, count);
+  } catch (const std::bad_alloc&) {
+    count.ranges.clear();
   }
-  if (in.Point() == start) {
-    helper.reset();  // the second half is counted to its end
-    // ... on the file the first half has read, still unchanged.
-    if (half->counted && in.Version() == half->version) {
-      index.Append(half->index, lines);
-      in.TakeOver(*half->channel);
-      return lines + half->lines;
-    }
+  if (count.ranges.size() < 2) return SkipLinesFrom(in, kAllLines, {&index});
+  {
+    RangeHelpers started(count);
+    if (!started.StartAll(helpers, *version)) return SkipLinesFrom(in, kAllLines, {&index});
+    CountRange(*count.ranges.front(), in, *version, count);
+    started.WaitForAll();
   }
-  stop.StopNow();
-  return lines + SkipLinesFrom(in, kAllLines, {&index, lines});
+  if (!RangesHold(count)) return CountInOnePass(in, index);
+  return JoinRanges(in, index, count);
 }
 
 }  // namespace lumbrix

@@ -1,14 +1,14 @@
-// A count of a long listing's lines in two halves at once: the program's own
-// thread counts from the start, while a helper thread counts from a line
-// start half way through. The halves meet where the first reaches the line
-// start the second began at; only when the first then stands exactly as the
-// second did there (the same block, read with the same request, the same
-// byte in it) does it take over the second's count, its checkpoints and its
-// place at the file's end. A channel reading on from such a place reads on
-// exactly as the one that began there (see ReadPoint), so the count is the
-// one a single pass gives. Anything else (the halves do not meet, the second
-// failed or met the file changed, the host gave no helper) leaves the first
-// to read on alone, as a single pass does.
+// A count of a long listing's lines in ranges at once, one thread each: the
+// program's own thread counts the last range, helper threads the others.
+// Every range but the first begins at a line start that is certain whatever
+// came before it (after a carriage return that follows no line feed), and
+// ends where the next one begins. The line reads take the same bytes from a
+// line start whatever was read before it, so each range's lines are the ones
+// a single pass takes there, and their sum is the count of a single pass.
+// The first range that does not reach the next one's start (the data ended
+// in it, or a read failed) decides, as the single pass would have met it
+// there first. A file that changed while it was counted, a host without
+// helpers, processors or a second handle: the count reads in one pass.
 #pragma once
 
 #include <cstddef>
@@ -21,11 +21,11 @@ namespace lumbrix {
 class Channel;
 class LineIndex;
 
-// Counts every line of `in` to the end of the data, as the count in one pass
-// does (SkipLinesFrom), with `index` begun on `in` and left for Finish: the
-// same number, the same failures at the same place, and `in` left standing
-// where that count would leave it. The second half is counted beside it only
-// for a settled regular file of `plan.fewest_bytes` or more.
-std::size_t CountLinesInHalves(Channel& in, LineIndex& index, Helpers& helpers, const SplitPlan& plan);
+// Counts every line of `in`, which has read nothing yet, to the end of the
+// data, as the count in one pass does (SkipLinesFrom), with `index` begun
+// on `in` and left for Finish: the same number, the same failure, and `in`
+// left standing where that count would leave it. Ranges are counted beside
+// it only for a settled regular file of two ranges' bytes or more.
+std::size_t CountLinesInRanges(Channel& in, LineIndex& index, Helpers& helpers, const SplitPlan& plan);
 
 }  // namespace lumbrix

@@ -22,31 +22,32 @@
 // end test, a skip, a line read, again while the line begins with a blank,
 // then lines read on. One walk follows the index, the other reads from the
 // start; both must give the same ends, lines and failures, and every read
-// the first makes after a jump must be one the second made at that offset.
+// the first reads at most a block more than the second.
 // When the low two bits of the last byte are 3, the change comes during the
 // walk instead: right before the read of the first or the second jump's
 // block (a hash says which), at or past the bytes the walk had read by
 // then, and on the host that reads from the start before its first read
 // from there on, so both walks read the same bytes before the change and
 // the same file after it (the walk through the index reads it again from
-// its start). The count in halves below is then left unchanged and walked
+// its start). The count in ranges below is then left unchanged and walked
 // likewise.
 //
-// Then the count in two halves, on the rest repeated to 400 to 600 KiB (a
-// hash of the input picks the size), long enough that a count with a small
-// plan reads 256 KiB alone and then sets a second half going from a line
-// start half way through the rest; its helper runs inline, so a change can
-// come at an exact moment. The last byte of the input says when the change
-// of byte 0 (the same kinds as above) comes and where it lands: its low two
-// bits 1 before the second half is counted, 2 after it (both before the
-// first half reads on), 0 between the count and the walk, 3 during the walk
+// Then the count in ranges, on the rest repeated to 400 to 600 KiB (a hash
+// of the input picks the size), long enough that a count with a small plan
+// splits it in two to eight ranges (as many as a hash gives it processors),
+// each after the first from a certain line start; its helpers run inline,
+// so a change can come at an exact moment. The last byte of the input says
+// when the change of byte 0 (the same kinds as above) comes and where it
+// lands: its low two bits 1 before the first helper's range is counted, 2
+// after it (both before the first range is counted), 0 between the count
+// and the walk, 3 during the walk
 // as above; bits 2 to 6 the 32nd of the file where the byte is changed or
 // the file cut (a hash of the input where within it; during the walk, where
 // the walk has come to instead); bit 7 puts a line of 32,759 to 32,774
 // bytes, around the limit, somewhere in the file (a hash says where). A
 // count in one pass on a second host meets the same change before its
-// first read past the bytes the count in halves had read when the change
-// came (after the count, if it never reads there). Both must give the same
+// first read past the bytes the count in ranges had read on its own
+// channel when the change came (after the count, if it never reads there). Both must give the same
 // number or the same failure and leave their channels where the next line
 // read gives the same; then the walk through the merged index must equal
 // the walk from the start, as above.
@@ -509,8 +510,8 @@ std::size_t SkipFor(std::size_t lines, std::uint64_t hash) {
 }
 
 // Walks the file on a host that follows `index` and on one that reads from
-// the start, both with the file as it stands now: the same trace, and every
-// read the first makes after a jump is one the second made at that offset.
+// the start, both with the file as it stands now: the same trace, and the
+// first reads at most a block more than the second.
 // With `at_jump`, the file changes during both walks: on the first right
 // before the read of that jump's block, on the second before its first read
 // from where the first had read up to then. Gives whether the first jumped.
@@ -520,14 +521,12 @@ bool CheckWalks(ChannelTable& indexed, testing::MemoryFileSystem& indexed_files,
   const std::size_t indexed_from = indexed_files.log.size();
   const std::size_t plain_from = plain_files.log.size();
   std::optional<std::uint64_t> changed_at;  // how far the first walk had read when the change came
-  std::size_t changed_entry = 0;            // the log entry of the read it came before
   bool plain_changed = false;
   int jumps = 0;
   if (at_jump != nullptr) {
     indexed_files.before_read = [&](const std::string&, std::uint64_t) {
       if (changed_at || !indexed_files.log.back().starts_with("seek ") || ++jumps != at_jump->jump) return;
       changed_at = ReadUpTo(indexed_files, indexed_from);
-      changed_entry = indexed_files.log.size();
       at_jump->make(indexed_files, *changed_at);
     };
     plain_files.before_read = [&](const std::string&, std::uint64_t offset) {
@@ -547,22 +546,25 @@ bool CheckWalks(ChannelTable& indexed, testing::MemoryFileSystem& indexed_files,
   plain_files.before_read = nullptr;
   Require(indexed_walk == plain_walk, "the walk through the index differs from the walk from the start");
 
-  // After a jump, the same blocks as reading from the start would read; but
-  // for the read of a block that the file changed at, where the changed file
-  // need not have a block.
-  std::map<std::uint64_t, std::string> plain_reads;
-  for (const LoggedRead& read : Reads(plain_files, plain_from)) plain_reads[read.offset] = read.got;
+  // A jump saves reading: the walk through the index reads at most one
+  // block more than the walk from the start (its blocks after a jump lie on
+  // the grid of the count's range, not on the first walk's), but for a
+  // file that changed at a jump, which sends the walk back to the start.
+  std::uint64_t plain_bytes = 0;
+  for (const LoggedRead& read : Reads(plain_files, plain_from)) {
+    if (read.got != "seek") plain_bytes += std::stoull(read.got);
+  }
   bool jumped = false;
+  std::uint64_t indexed_bytes = 0;
   for (const LoggedRead& read : Reads(indexed_files, indexed_from)) {
     if (read.got == "seek") {
       jumped = true;
-      continue;
+    } else {
+      indexed_bytes += std::stoull(read.got);
     }
-    if (!jumped || (changed_at && read.entry == changed_entry)) continue;
-    auto same = plain_reads.find(read.offset);
-    Require(same != plain_reads.end() && same->second == read.got,
-            "a read after the jump differs from reading from the start");
   }
+  Require(changed_at || indexed_bytes <= plain_bytes + kLargestRefill,
+          "the walk through the index read more than the walk from the start");
   return jumped;
 }
 
@@ -599,12 +601,12 @@ void CheckIndexedWalk(const std::string& file, const Edit& edit, bool during_wal
 
 constexpr std::size_t kSplitFileBytes = 400 * 1024;
 constexpr std::size_t kSplitFileSpread = 200 * 1024;
-// Small enough that every file of the check may be counted in halves: the
-// count reads 256 KiB alone, then needs half of this still to come.
-constexpr SplitPlan kSplitPlan{.fewest_bytes = 64 * 1024};
+// Small enough that every file of the check is counted in ranges, two to
+// eight of them.
+constexpr SplitPlan kSplitPlan{.fewest_range_bytes = 64 * 1024};
 
-// When the change comes in the check of the count in two halves.
-enum class Moment { kAfterCount, kBeforeSecondHalf, kAfterSecondHalf, kDuringWalk };
+// When the change comes in the check of the count in ranges.
+enum class Moment { kAfterCount, kBeforeFirstHelper, kAfterFirstHelper, kDuringWalk };
 
 // The rest repeated to the check's size, with a line around the limit
 // when `long_line` is set.
@@ -623,7 +625,7 @@ std::string SplitFile(std::string_view body, std::uint64_t hash, bool long_line)
 
 // The bytes that reads on `files` gave from log entry `from` on, up to the
 // first second handle opened on the file: what the count had read when it
-// set its second half going.
+// set its ranges going.
 std::uint64_t ReadBeforeSecondHandle(const testing::MemoryFileSystem& files, std::size_t from) {
   std::uint64_t bytes = 0;
   const std::string read = "read " + kPath + " ";
@@ -650,16 +652,18 @@ void CheckSplitCount(const std::string& file, const Edit& edit, Moment moment, s
   BeforeCount(split_files, file, during_walk ? Edit{} : edit);
   BeforeCount(plain_files, file, during_walk ? Edit{} : edit);
 
-  // The count in halves, the change made by its helper when the moment says so.
+  // The count in ranges, the change made by its first helper when the moment says so.
   testing::InlineHelpers helpers;
+  helpers.processors = 2 + (hash >> 40) % 7;
   std::optional<std::uint64_t> changed_at;
   const std::size_t count_from = split_files.log.size();
   auto change = [&] {
+    if (changed_at) return;  // once, at the first helper
     changed_at = ReadBeforeSecondHandle(split_files, count_from);
     AfterCount(split_files, file, edit);
   };
-  if (moment == Moment::kBeforeSecondHalf) helpers.before = change;
-  if (moment == Moment::kAfterSecondHalf) helpers.after = change;
+  if (moment == Moment::kBeforeFirstHelper) helpers.before = change;
+  if (moment == Moment::kAfterFirstHelper) helpers.after = change;
   ChannelTable split(split_files, &helpers, kSplitPlan);
   LineIndex index;
   const std::string split_count = CountThenReadOn(split, index);
@@ -677,14 +681,14 @@ void CheckSplitCount(const std::string& file, const Edit& edit, Moment moment, s
   const std::string plain_count = CountThenReadOn(plain, unused);
   plain_files.before_read = nullptr;
   if (!plain_changed && !during_walk) AfterCount(plain_files, file, edit);
-  Require(split_count == plain_count, "the count in two halves differs from the count in one pass");
+  Require(split_count == plain_count, "the count in ranges differs from the count in one pass");
 
   const std::size_t lines = split_count.starts_with("!") ? 0 : std::stoull(split_count);
   const ChangeAtJump at_jump = AtJump(file, edit, hash);
   const bool jumped = CheckWalks(split, split_files, plain, plain_files, std::move(index), SkipFor(lines, hash),
                                  during_walk ? &at_jump : nullptr);
   Require(!jumped || (!split_count.starts_with("!") && (edit.change == Change::kNone || during_walk)),
-          "the walk jumped after a failed count in halves or on a file that changed");
+          "the walk jumped after a failed count in ranges or on a file that changed");
 }
 
 }  // namespace
@@ -723,8 +727,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t slice = split_file.size() / 32;
   const Edit split_edit{edit.change, ((last >> 2) & 31u) * slice + static_cast<std::size_t>((hash >> 16) % slice),
                         edit.byte};
-  const Moment moment = (last & 3u) == 1   ? Moment::kBeforeSecondHalf
-                        : (last & 3u) == 2 ? Moment::kAfterSecondHalf
+  const Moment moment = (last & 3u) == 1   ? Moment::kBeforeFirstHelper
+                        : (last & 3u) == 2 ? Moment::kAfterFirstHelper
                         : during_walk      ? Moment::kDuringWalk
                                            : Moment::kAfterCount;
   CheckSplitCount(split_file, split_edit, moment, hash);

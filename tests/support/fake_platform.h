@@ -197,10 +197,12 @@ class InlineHelpers : public Helpers {
  public:
   bool refuse = false;
   bool out_of_memory = false;
+  std::size_t processors = 2;
   int started = 0;
   std::function<void()> before = [] {};
   std::function<void()> after = [] {};
 
+  std::size_t ProcessorsAllowed() const override { return processors; }
   std::unique_ptr<HelperThread> Start(std::function<void()> work) override {
     if (refuse) return nullptr;
     if (out_of_memory) throw std::bad_alloc();

@@ -56,6 +56,7 @@ TEST_F(ChannelsOnRealFiles, TheSameFileTwiceForOutputIsAlreadyOpen) {
 // The host's helpers, counting the helper threads they started.
 class CountedHelpers : public Helpers {
  public:
+  std::size_t ProcessorsAllowed() const override { return host_->ProcessorsAllowed(); }
   std::unique_ptr<HelperThread> Start(std::function<void()> work) override {
     std::unique_ptr<HelperThread> helper = host_->Start(std::move(work));
     if (helper) ++started;
@@ -67,12 +68,16 @@ class CountedHelpers : public Helpers {
   std::unique_ptr<Helpers> host_ = posix::MakeHelpers();
 };
 
-// The processors this process may run on: the host starts a helper only
-// when there are two or more.
-int ProcessorsAllowed() {
+// The helpers a count of `bytes` starts: one a range after the first, one
+// range a processor this process may run on, up to the plan's most, each
+// of at least the plan's bytes.
+int HelpersFor(std::size_t bytes, const SplitPlan& plan) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  return ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+  const int processors = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+  const std::size_t ranges = std::min<std::size_t>(
+      {bytes / plan.fewest_range_bytes, plan.most_ranges, static_cast<std::size_t>(std::max(processors, 1))});
+  return ranges >= 2 ? static_cast<int>(ranges) - 1 : 0;
 }
 
 // A listing of about 10 MiB, past the size from which a count goes through
@@ -161,11 +166,14 @@ class LongListingsOnRealFiles : public ::testing::Test {
   void ExpectTheSameAsWithoutHelpers(const std::string& listing, const std::vector<std::size_t>& targets) {
     const std::string path = Settled(listing);
     CountedHelpers helpers;
-    ChannelTable halves(*files_, &helpers);
+    // Ranges of 1 MiB: the 10 MiB listing goes in as many ranges as the
+    // processors allow, up to eight.
+    const SplitPlan plan{.fewest_range_bytes = 1024 * 1024};
+    ChannelTable ranges(*files_, &helpers, plan);
     ChannelTable one_pass(*files_);
     const std::vector<std::string> expected = CountAndWalks(one_pass, path, targets);
-    const std::vector<std::string> got = CountAndWalks(halves, path, targets);
-    EXPECT_EQ(helpers.started, ProcessorsAllowed() >= 2 ? 1 : 0);
+    const std::vector<std::string> got = CountAndWalks(ranges, path, targets);
+    EXPECT_EQ(helpers.started, HelpersFor(listing.size(), plan));
     ASSERT_EQ(got.size(), expected.size());
     EXPECT_EQ(got[0], expected[0]) << "the count";
     EXPECT_EQ(got[1], expected[1]) << "the line read after the count";
@@ -183,9 +191,9 @@ TEST_F(LongListingsOnRealFiles, TheCountAndEveryWalkAreThoseOfOnePass) {
   ExpectTheSameAsWithoutHelpers(listing, WalkTargets(listing));
 }
 
-// The second half meets a line past the limit: the count fails with 5 at
-// the same place, and the channel reads on from there alike.
-TEST_F(LongListingsOnRealFiles, ALinePastTheLimitInTheSecondHalfFailsAlike) {
+// A later range meets a line past the limit: the count fails with 5 at the
+// same place, and the channel reads on from there alike.
+TEST_F(LongListingsOnRealFiles, ALinePastTheLimitInALaterRangeFailsAlike) {
   std::string listing = LongListing();
   const std::size_t at = listing.find("\r\n", listing.size() * 3 / 4) + 2;
   listing.insert(at, std::string(kMaxReadValue + 500, 'x') + "\r\n");

@@ -1,6 +1,6 @@
-// The count in two halves: whatever the bytes around the middle of a long
-// listing, whatever fails and whatever changes, the count, its failure and
-// every walk through its index are those of one pass from the start.
+// The count in ranges: whatever the bytes around the ranges' starts in a
+// long listing, whatever fails and whatever changes, the count, its failure
+// and every walk through its index are those of one pass from the start.
 #include "textio/split_count.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ namespace {
 const std::string kPath = "AREA.LST";
 constexpr int kWalk = 1;
 constexpr int kCount = 2;
-// Small enough that listings of a few MiB are split.
-constexpr SplitPlan kPlan{.fewest_bytes = 1024 * 1024};
+// Small enough that listings of a few MiB are split: 3 MiB in three ranges.
+constexpr SplitPlan kPlan{.fewest_range_bytes = 1024 * 1024};
 
 // Lines of a listing, numbered from `first`, each ending in `end`, until the
 // text holds `bytes`.
@@ -92,16 +92,15 @@ std::size_t BytesRead(const testing::MemoryFileSystem& files) {
 struct Case {
   const char* what;
   std::string content;
-  bool helper_starts;  // the second half has a certain line start
-  bool reads_once;     // no block read twice but the one where the halves meet
+  int helpers;      // the ranges after the first that have a certain line start
+  bool reads_once;  // no block read twice but those where the ranges meet
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 class SplitCountTest : public ::testing::TestWithParam<Case> {};
 
-// The same outcome as one pass, and one pass's reading of the file only
-// where the halves cannot meet.
+// The same outcome as one pass, and the file read once.
 TEST_P(SplitCountTest, GivesWhatOnePassGives) {
   const Case& c = GetParam();
   testing::MemoryFileSystem files;
@@ -111,6 +110,7 @@ TEST_P(SplitCountTest, GivesWhatOnePassGives) {
 
   files.log.clear();
   testing::InlineHelpers helpers;
+  helpers.processors = 8;
   ChannelTable halves(files, &helpers, kPlan);
   LineIndex index;
   halves.OpenChannel(kPath, kCount, ChannelMode::kInput);
@@ -119,10 +119,9 @@ TEST_P(SplitCountTest, GivesWhatOnePassGives) {
   } catch (const RunError&) {
   }
   halves.CloseChannel(kCount);
-  EXPECT_EQ(helpers.started, c.helper_starts ? 1 : 0);
-  // Halves that meet read the file once, and the block where they meet
-  // once more; where they cannot, the first reads on past the middle.
-  EXPECT_EQ(BytesRead(files) <= c.content.size() + kLargeRefill, c.reads_once);
+  EXPECT_EQ(helpers.started, c.helpers);
+  // Ranges read the file once, and the block where each begins once more.
+  EXPECT_EQ(BytesRead(files) <= c.content.size() + 3 * kLargeRefill, c.reads_once);
   EXPECT_EQ(CountAndWalk(halves, files), expected);
 }
 
@@ -142,21 +141,25 @@ const std::string kBlockAligned = std::string(510, 'T') + "\r\n" + [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Listings, SplitCountTest,
-    ::testing::Values(Case{"CR LF lines", kPlain, true, true},
-                      Case{"every block starting at a line start", kBlockAligned, true, true},
-                      Case{"carriage returns alone", Lines(3 * 1024 * 1024, "\r"), true, true},
-                      Case{"the end-of-file mark in the second half", WithAt(kPlain, kPlain.size() - 300000, "\x1a"),
-                           true, true},
-                      // The first half ends at the mark, without reading the second.
-                      Case{"the end-of-file mark in the first half", WithAt(kPlain, 400000, "\x1a"), true, true},
-                      Case{"a line past the limit in the second half",
-                           WithAt(kPlain, kPlain.size() - 200000, std::string(kMaxReadValue + 10, 'x')), true, false},
-                      Case{"a line past the limit in the first half",
-                           WithAt(kPlain, 500000, std::string(kMaxReadValue + 10, 'x')), true, true},
+    ::testing::Values(Case{"CR LF lines", kPlain, 2, true},
+                      Case{"every block starting at a line start", kBlockAligned, 2, true},
+                      Case{"carriage returns alone", Lines(3 * 1024 * 1024, "\r"), 2, true},
+                      Case{"the end-of-file mark in the last range", WithAt(kPlain, kPlain.size() - 300000, "\x1a"), 2,
+                           true},
+                      // The first range ends at the mark; what the others read counts for nothing.
+                      Case{"the end-of-file mark in the first range", WithAt(kPlain, 400000, "\x1a"), 2, true},
+                      Case{"the end-of-file mark where a range begins", WithAt(kPlain, 2 * 1024 * 1024 + 8, "\x1a"), 2,
+                           true},
+                      Case{"a line past the limit in the last range",
+                           WithAt(kPlain, kPlain.size() - 200000, std::string(kMaxReadValue + 10, 'x')), 2, true},
+                      Case{"a line past the limit in the first range",
+                           WithAt(kPlain, 500000, std::string(kMaxReadValue + 10, 'x')), 2, true},
+                      Case{"a line past the limit across a range's start",
+                           WithAt(kPlain, 1024 * 1024 - 100, std::string(kMaxReadValue + 10, 'x')), 2, true},
                       Case{"line feeds alone from the middle on, one endless line",
-                           kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n"), false, true},
+                           kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n"), 1, true},
                       Case{"a line feed before every carriage return from the middle on",
-                           kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n\r\n"), false, true}));
+                           kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n\r\n"), 1, true}));
 
 // Where the second half cannot be counted, or the file changes under it,
 // the count reads on alone and gives what one pass gives.
@@ -202,12 +205,32 @@ TEST(SplitCount, WithoutAHelperOrOnAChangedFileTheCountReadsOnAlone) {
 // A listing below the plan's size is counted in one pass, without a helper.
 TEST(SplitCount, AShortListingNeedsNoHelper) {
   testing::MemoryFileSystem files;
-  files.Add(kPath, Lines(kPlan.fewest_bytes).substr(0, kPlan.fewest_bytes - 1));
+  files.Add(kPath, Lines(2 * kPlan.fewest_range_bytes).substr(0, 2 * kPlan.fewest_range_bytes - 1));
   testing::InlineHelpers helpers;
   ChannelTable halves(files, &helpers, kPlan);
   ChannelTable one_pass(files);
   EXPECT_EQ(CountAndWalk(halves, files), CountAndWalk(one_pass, files));
   EXPECT_EQ(helpers.started, 0);
+}
+
+// One range a processor the process may use, up to eight, each of at least
+// the plan's bytes.
+TEST(SplitCount, OneRangeAProcessorUpToEight) {
+  const std::string listing = Lines(10 * kPlan.fewest_range_bytes);
+  struct Case {
+    std::size_t processors;
+    int helpers;
+  };
+  for (const Case& c : {Case{1, 0}, Case{2, 1}, Case{4, 3}, Case{15, 7}}) {
+    testing::MemoryFileSystem files;
+    files.Add(kPath, listing);
+    testing::InlineHelpers helpers;
+    helpers.processors = c.processors;
+    ChannelTable ranges(files, &helpers, kPlan);
+    ChannelTable one_pass(files);
+    EXPECT_EQ(CountAndWalk(ranges, files), CountAndWalk(one_pass, files)) << c.processors;
+    EXPECT_EQ(helpers.started, c.helpers) << c.processors;
+  }
 }
 
 }  // namespace
