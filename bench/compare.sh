@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Times whole runs of lumbrix against `wc -l` and `shuf -n 1` on the same
-# listing: a generated listing of 1 GiB and one of 1 MiB, in the program's
-# format, from a fixed seed. Runs the three commands in turn, round after
+# listing: generated listings of 1 GiB, 100 MiB, 10 MiB, 1 MiB and 10 KiB,
+# in the program's format, from a fixed seed. Runs the three commands in turn, round after
 # round, and prints the median time of each, the median of the per-round
 # ratios, and the peak memory of each run; at the end a table of the ratios
 # to `wc -l` and the peak memory from a one-line listing to the large one.
 #
-# usage: bench/compare.sh [-b LUMBRIX] [-r ROUNDS] [-s SMALL_ROUNDS] [-t TIMER] [SCRATCH_DIR]
+# usage: bench/compare.sh [-b LUMBRIX] [-c CPUS] [-r ROUNDS] [-s SMALL_ROUNDS] [-t TIMER] [SCRATCH_DIR]
 #   -b  the binary to time (default: a Release build made in build/compare)
-#   -r  rounds on the large listing (default 7), -s on the small one (default 41)
+#   -c  the processors every command may run on, as `taskset -c` takes them
+#       (default: all the call may use); lumbrix counts in one range a
+#       processor, so `-c 0,1` times it with two
+#   -r  rounds on the 1 GiB listing (default 7), -s on the 1 MiB and 10 KiB
+#       ones (default 41); the 10 and 100 MiB ones take twice -r
 #   -t  how a run is timed: "spawn" (default), from the spawn of the process
 #       to its end, by bench/time_process.c; or "shell", from before the
 #       shell forks itself to run it until the shell has it back, which adds
@@ -30,13 +34,15 @@ binary=""
 rounds=7
 small_rounds=41
 timer=spawn
-while getopts "b:r:s:t:" option; do
+cpus=""
+while getopts "b:c:r:s:t:" option; do
   case $option in
     b) binary=$OPTARG ;;
+    c) cpus=$OPTARG ;;
     r) rounds=$OPTARG ;;
     s) small_rounds=$OPTARG ;;
     t) timer=$OPTARG ;;
-    *) sed -n '2,26p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,30p' "$0" >&2; exit 2 ;;
   esac
 done
 case $timer in
@@ -47,6 +53,8 @@ shift $((OPTIND - 1))
 
 large_bytes=$((1024 * 1024 * 1024))
 small_bytes=$((1024 * 1024))
+medium_sizes="10485760 104857600"
+tiny_bytes=10240
 seed=1996
 # The draw at this time of day lands on an entry line about half way
 # through the large listing: the walk reads half the file after the count.
@@ -75,7 +83,7 @@ faketime_lib=$(faketime_library "$binary") || exit 1
 
 # /dev/shm keeps the listings in memory, so the figures are of the programs,
 # not of the disk. Room for both listings and a margin is asked for.
-room_kib=$(( (large_bytes + small_bytes) / 1024 + 262144 ))
+room_kib=$(( (large_bytes + small_bytes + 115343360 + tiny_bytes) / 1024 + 262144 ))
 if [ -n "${1:-}" ]; then
   scratch="$1/lumbrix-compare"
 elif [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -gt "$room_kib" ] 2>/dev/null; then
@@ -112,7 +120,12 @@ prepare_area() {
 # frozen clock; nothing they print is kept. (The run over the one-line
 # listing, which only measures memory, ends in a failure: its only line is
 # the candidate, and the read after it meets the end.)
-frozen() { LD_PRELOAD=$faketime_lib FAKETIME=$frozen_time TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$@"; }
+pinned=()
+if [ -n "$cpus" ]; then
+  need taskset util-linux
+  pinned=(taskset -c "$cpus")
+fi
+frozen() { "${pinned[@]}" env LD_PRELOAD="$faketime_lib" FAKETIME="$frozen_time" TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$@"; }
 run_lumbrix() { frozen "$binary" </dev/null >/dev/null 2>&1; }
 run_wc() { frozen wc -l AREA.LST >/dev/null; }
 run_shuf() { frozen shuf -n 1 AREA.LST >/dev/null; }
@@ -190,11 +203,12 @@ compare_on() {
            print "wc", t["run_lumbrix", i] / t["run_wc", i]
            print "shuf", t["run_lumbrix", i] / t["run_shuf", i]
          } }' "$scratch/times" >"$scratch/ratios"
-  local wc_ratio
+  local wc_ratio wc_range
   wc_ratio=$(awk '$1 == "wc" { print $2 }' "$scratch/ratios" | median)
-  printf '  lumbrix / wc -l     median ratio %.3f\n' "$wc_ratio"
+  wc_range=$(awk '$1 == "wc" { print $2 }' "$scratch/ratios" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f-%.2f", low, high }')
+  printf '  lumbrix / wc -l     median ratio %.3f (rounds %s)\n' "$wc_ratio" "$wc_range"
   printf '  lumbrix / shuf -n 1 median ratio %.3f\n' "$(awk '$1 == "shuf" { print $2 }' "$scratch/ratios" | median)"
-  printf '| %s | %.2f |\n' "$label" "$wc_ratio" >>"$scratch/summary"
+  printf '| %s | %.2f | %s | %s KiB |\n' "$label" "$wc_ratio" "$wc_range" "$lumbrix_peak" >>"$scratch/summary"
   cd - >/dev/null
 }
 
@@ -210,17 +224,22 @@ peak_on() {
 }
 
 prepare_area large "$large_bytes"
+for bytes in $medium_sizes; do prepare_area "medium-$bytes" "$bytes"; done
 prepare_area small "$small_bytes"
+prepare_area tiny "$tiny_bytes"
 prepare_area one 0
-echo "timer: $timer"
+echo "timer: $timer${cpus:+, processors $cpus}"
 echo "machine: $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); listings in $scratch"
 : >"$scratch/summary"
 compare_on "1 GiB, the draw near the middle" large "$rounds" "$middle_time"
 compare_on "1 GiB, the candidate a continuation line" large "$rounds" "$twice_time"
+compare_on "100 MiB" medium-104857600 $((2 * rounds)) "$middle_time"
+compare_on "10 MiB" medium-10485760 $((2 * rounds)) "$middle_time"
 compare_on "1 MiB" small "$small_rounds" "$middle_time"
+compare_on "10 KiB" tiny "$small_rounds" "$middle_time"
 one_peak=$(peak_on one)
 small_peak=$(cat "$scratch/small.peak")
 large_peak=$(cat "$scratch/large.peak")
-printf '\n| listing | lumbrix / wc -l, median of paired runs |\n|---|---|\n'
+printf '\n| listing | lumbrix / wc -l, median of paired runs | lowest-highest round | peak of lumbrix |\n|---|---|---|---|\n'
 cat "$scratch/summary"
 printf '\npeak memory of lumbrix: 1 line %d KiB, 1 MiB %d KiB, 1 GiB %d KiB\n' "$one_peak" "$small_peak" "$large_peak"

@@ -41,7 +41,7 @@ enum class RangeEnd {
 // it, but for the shared `decided`.
 struct Range {
   std::size_t number = 0;
-  std::uint64_t next = kNoOffset;   // where the next range begins; none for the last
+  std::uint64_t next = kNoOffset;    // where the next range begins; none for the last
   std::unique_ptr<Channel> channel;  // null for the first, which the count's own channel reads
   LineIndex index;
   std::size_t lines = 0;
@@ -70,7 +70,8 @@ struct SplitCount {
 // after it is in the block too, so that the line feed of the line end is
 // known. Nothing when the block has no such place.
 std::optional<std::size_t> CertainLineStart(std::string_view data) {
-  for (std::size_t at = data.find(static_cast<char>(kCarriageReturn), 1); at != std::string_view::npos && at + 1 < data.size();
+  for (std::size_t at = data.find(static_cast<char>(kCarriageReturn), 1);
+       at != std::string_view::npos && at + 1 < data.size();
        at = data.find(static_cast<char>(kCarriageReturn), at + 1)) {
     if (static_cast<unsigned char>(data[at - 1]) == kLineFeed) continue;
     return at + 1 + (static_cast<unsigned char>(data[at + 1]) == kLineFeed ? 1 : 0);
@@ -101,8 +102,7 @@ bool StandAtCertainLineStart(Channel& channel, std::uint64_t offset) {
 std::size_t RangesFor(const std::optional<FileVersion>& version, const Helpers& helpers, const SplitPlan& plan) {
   if (!version || !version->settled || plan.fewest_range_bytes == 0) return 1;
   const std::uint64_t by_size = version->size / plan.fewest_range_bytes;
-  return static_cast<std::size_t>(
-      std::min<std::uint64_t>({by_size, plan.most_ranges, helpers.ProcessorsAllowed()}));
+  return static_cast<std::size_t>(std::min<std::uint64_t>({by_size, plan.most_ranges, helpers.ProcessorsAllowed()}));
 }
 
 // The ranges of a file of `version` split `wanted` ways, each after the

@@ -27,7 +27,7 @@
 // walk instead: right before the read of the first or the second jump's
 // block (a hash says which), at or past the bytes the walk had read by
 // then, and on the host that reads from the start before its first read
-// from there on, so both walks read the same bytes before the change and
+// of a block that may reach past there, so both walks read the same bytes before the change and
 // the same file after it (the walk through the index reads it again from
 // its start). The count in ranges below is then left unchanged and walked
 // likewise.
@@ -514,7 +514,8 @@ std::size_t SkipFor(std::size_t lines, std::uint64_t hash) {
 // first reads at most a block more than the second.
 // With `at_jump`, the file changes during both walks: on the first right
 // before the read of that jump's block, on the second before its first read
-// from where the first had read up to then. Gives whether the first jumped.
+// of a block that may reach past where the first had read up to then.
+// Gives whether the first jumped.
 bool CheckWalks(ChannelTable& indexed, testing::MemoryFileSystem& indexed_files, ChannelTable& plain,
                 testing::MemoryFileSystem& plain_files, LineIndex index, std::size_t skip,
                 const ChangeAtJump* at_jump = nullptr) {
@@ -529,8 +530,12 @@ bool CheckWalks(ChannelTable& indexed, testing::MemoryFileSystem& indexed_files,
       changed_at = ReadUpTo(indexed_files, indexed_from);
       at_jump->make(indexed_files, *changed_at);
     };
+    // Before the first read whose block may reach past that point: the
+    // blocks of a walk through the index lie on the grid of the count's
+    // range, not on this walk's, and the change leaves every byte before
+    // that point as it was.
     plain_files.before_read = [&](const std::string&, std::uint64_t offset) {
-      if (!changed_at || plain_changed || offset < *changed_at) return;
+      if (!changed_at || plain_changed || offset + kLargestRefill <= *changed_at) return;
       plain_changed = true;
       at_jump->make(plain_files, *changed_at);
     };

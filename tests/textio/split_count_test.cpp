@@ -141,25 +141,23 @@ const std::string kBlockAligned = std::string(510, 'T') + "\r\n" + [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Listings, SplitCountTest,
-    ::testing::Values(Case{"CR LF lines", kPlain, 2, true},
-                      Case{"every block starting at a line start", kBlockAligned, 2, true},
-                      Case{"carriage returns alone", Lines(3 * 1024 * 1024, "\r"), 2, true},
-                      Case{"the end-of-file mark in the last range", WithAt(kPlain, kPlain.size() - 300000, "\x1a"), 2,
-                           true},
-                      // The first range ends at the mark; what the others read counts for nothing.
-                      Case{"the end-of-file mark in the first range", WithAt(kPlain, 400000, "\x1a"), 2, true},
-                      Case{"the end-of-file mark where a range begins", WithAt(kPlain, 2 * 1024 * 1024 + 8, "\x1a"), 2,
-                           true},
-                      Case{"a line past the limit in the last range",
-                           WithAt(kPlain, kPlain.size() - 200000, std::string(kMaxReadValue + 10, 'x')), 2, true},
-                      Case{"a line past the limit in the first range",
-                           WithAt(kPlain, 500000, std::string(kMaxReadValue + 10, 'x')), 2, true},
-                      Case{"a line past the limit across a range's start",
-                           WithAt(kPlain, 1024 * 1024 - 100, std::string(kMaxReadValue + 10, 'x')), 2, true},
-                      Case{"line feeds alone from the middle on, one endless line",
-                           kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n"), 1, true},
-                      Case{"a line feed before every carriage return from the middle on",
-                           kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n\r\n"), 1, true}));
+    ::testing::Values(
+        Case{"CR LF lines", kPlain, 2, true}, Case{"every block starting at a line start", kBlockAligned, 2, true},
+        Case{"carriage returns alone", Lines(3 * 1024 * 1024, "\r"), 2, true},
+        Case{"the end-of-file mark in the last range", WithAt(kPlain, kPlain.size() - 300000, "\x1a"), 2, true},
+        // The first range ends at the mark; what the others read counts for nothing.
+        Case{"the end-of-file mark in the first range", WithAt(kPlain, 400000, "\x1a"), 2, true},
+        Case{"the end-of-file mark where a range begins", WithAt(kPlain, 2 * 1024 * 1024 + 8, "\x1a"), 2, true},
+        Case{"a line past the limit in the last range",
+             WithAt(kPlain, kPlain.size() - 200000, std::string(kMaxReadValue + 10, 'x')), 2, true},
+        Case{"a line past the limit in the first range", WithAt(kPlain, 500000, std::string(kMaxReadValue + 10, 'x')),
+             2, true},
+        Case{"a line past the limit across a range's start",
+             WithAt(kPlain, 1024 * 1024 - 100, std::string(kMaxReadValue + 10, 'x')), 2, true},
+        Case{"line feeds alone from the middle on, one endless line",
+             kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n"), 1, true},
+        Case{"a line feed before every carriage return from the middle on",
+             kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n\r\n"), 1, true}));
 
 // Where the second half cannot be counted, or the file changes under it,
 // the count reads on alone and gives what one pass gives.
