@@ -98,9 +98,12 @@ bool StandAtCertainLineStart(Channel& channel, std::uint64_t offset) {
 }
 
 // The number of ranges for a file of `version`: one a processor the process
-// may use, up to the plan's most, each of at least the plan's bytes.
+// may use, up to the plan's most, each of at least the plan's bytes; one
+// for a file shorter than the plan splits.
 std::size_t RangesFor(const std::optional<FileVersion>& version, const Helpers& helpers, const SplitPlan& plan) {
-  if (!version || !version->settled || plan.fewest_range_bytes == 0) return 1;
+  if (!version || !version->settled || version->size < plan.fewest_split_bytes || plan.fewest_range_bytes == 0) {
+    return 1;
+  }
   const std::uint64_t by_size = version->size / plan.fewest_range_bytes;
   return static_cast<std::size_t>(std::min<std::uint64_t>({by_size, plan.most_ranges, helpers.ProcessorsAllowed()}));
 }

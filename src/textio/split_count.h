@@ -25,7 +25,7 @@ class LineIndex;
 // data, as the count in one pass does (SkipLinesFrom), with `index` begun
 // on `in` and left for Finish: the same number, the same failure, and `in`
 // left standing where that count would leave it. Ranges are counted beside
-// it only for a settled regular file of two ranges' bytes or more.
+// it only for a settled regular file as long as the plan splits.
 std::size_t CountLinesInRanges(Channel& in, LineIndex& index, Helpers& helpers, const SplitPlan& plan);
 
 }  // namespace lumbrix

@@ -1,5 +1,8 @@
 // When a count goes through a file in several ranges at once, and in how
-// many.
+// many. Measured on whole runs against `wc -l` (docs/performance.md): below
+// about 6 MiB the start of a thread and its wake-up on another processor
+// cost about what a range saves; from there on each range of a MiB or more
+// pays, up to eight.
 #pragma once
 
 #include <cstddef>
@@ -8,12 +11,12 @@
 namespace lumbrix {
 
 struct SplitPlan {
-  // Each range of a count in ranges holds at least this many bytes: below
-  // that, a thread costs more to start than it saves. A file shorter than
-  // two ranges is counted in one pass.
-  std::uint64_t fewest_range_bytes = 4 * 1024 * 1024;
+  // A file shorter than this is counted in one pass.
+  std::uint64_t fewest_split_bytes = 6 * 1024 * 1024;
+  // Each range holds at least this many bytes.
+  std::uint64_t fewest_range_bytes = 1024 * 1024;
   // The most ranges a count reads at once, whatever the processors: past
-  // this the host's copy of the file's pages gains nothing more.
+  // this the host's copy of the file's pages gains little more.
   std::size_t most_ranges = 8;
 };
 

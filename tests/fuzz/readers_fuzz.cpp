@@ -608,7 +608,7 @@ constexpr std::size_t kSplitFileBytes = 400 * 1024;
 constexpr std::size_t kSplitFileSpread = 200 * 1024;
 // Small enough that every file of the check is counted in ranges, two to
 // eight of them.
-constexpr SplitPlan kSplitPlan{.fewest_range_bytes = 64 * 1024};
+constexpr SplitPlan kSplitPlan{.fewest_split_bytes = 128 * 1024, .fewest_range_bytes = 64 * 1024};
 
 // When the change comes in the check of the count in ranges.
 enum class Moment { kAfterCount, kBeforeFirstHelper, kAfterFirstHelper, kDuringWalk };

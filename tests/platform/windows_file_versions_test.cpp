@@ -194,7 +194,8 @@ TEST_F(WindowsFileVersions, TheCountInHalvesAndTheWalkThroughItsIndex) {
   Tally tally;
   TallyingFileSystem tallying(*files_, tally);
   const auto helpers = windows::MakeHelpers();
-  ChannelTable channels(tallying, helpers.get(), SplitPlan{.fewest_range_bytes = 1024 * 1024});
+  ChannelTable channels(tallying, helpers.get(),
+                        SplitPlan{.fewest_split_bytes = 2 * 1024 * 1024, .fewest_range_bytes = 1024 * 1024});
   LineIndex index;
   channels.OpenChannel(path, 2, ChannelMode::kInput);
   EXPECT_EQ(channels.CountLines(2, index), lines);

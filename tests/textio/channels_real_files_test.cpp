@@ -168,7 +168,7 @@ class LongListingsOnRealFiles : public ::testing::Test {
     CountedHelpers helpers;
     // Ranges of 1 MiB: the 10 MiB listing goes in as many ranges as the
     // processors allow, up to eight.
-    const SplitPlan plan{.fewest_range_bytes = 1024 * 1024};
+    const SplitPlan plan{.fewest_split_bytes = 2 * 1024 * 1024, .fewest_range_bytes = 1024 * 1024};
     ChannelTable ranges(*files_, &helpers, plan);
     ChannelTable one_pass(*files_);
     const std::vector<std::string> expected = CountAndWalks(one_pass, path, targets);

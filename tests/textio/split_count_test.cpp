@@ -23,7 +23,7 @@ const std::string kPath = "AREA.LST";
 constexpr int kWalk = 1;
 constexpr int kCount = 2;
 // Small enough that listings of a few MiB are split: 3 MiB in three ranges.
-constexpr SplitPlan kPlan{.fewest_range_bytes = 1024 * 1024};
+constexpr SplitPlan kPlan{.fewest_split_bytes = 2 * 1024 * 1024, .fewest_range_bytes = 1024 * 1024};
 
 // Lines of a listing, numbered from `first`, each ending in `end`, until the
 // text holds `bytes`.
@@ -203,7 +203,7 @@ TEST(SplitCount, WithoutAHelperOrOnAChangedFileTheCountReadsOnAlone) {
 // A listing below the plan's size is counted in one pass, without a helper.
 TEST(SplitCount, AShortListingNeedsNoHelper) {
   testing::MemoryFileSystem files;
-  files.Add(kPath, Lines(2 * kPlan.fewest_range_bytes).substr(0, 2 * kPlan.fewest_range_bytes - 1));
+  files.Add(kPath, Lines(kPlan.fewest_split_bytes).substr(0, kPlan.fewest_split_bytes - 1));
   testing::InlineHelpers helpers;
   ChannelTable halves(files, &helpers, kPlan);
   ChannelTable one_pass(files);
