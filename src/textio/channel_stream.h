@@ -29,8 +29,8 @@ inline constexpr std::size_t kSmallRefill = kChannelBufferSize;
 // Bytes asked of the file after a buffer that held a carriage return: a file
 // of lines is read in large blocks, so a long listing costs few host reads.
 // (Larger blocks save a little more time on one thread, but a long count
-// reads in two halves at once, each through a buffer of its own, and the
-// program may take no more memory than that.)
+// reads up to eight ranges at once, each through a buffer of its own, and
+// the program may take no more memory than that.)
 inline constexpr std::size_t kLargeRefill = 64 * 1024;
 // The largest block a channel asks for: the size of an input buffer.
 inline constexpr std::size_t kLargestRefill = kLargeRefill;

@@ -22,8 +22,8 @@ class PageBuffer;
 
 class ChannelTable {
  public:
-  // With `helpers`, a long listing's count goes through both of its halves
-  // at once (see split_count.h).
+  // With `helpers`, a long listing's count goes through ranges of it at
+  // once (see split_count.h).
   explicit ChannelTable(FileSystem& files, Helpers* helpers = nullptr, SplitPlan split_plan = {});
   ~ChannelTable();
   ChannelTable(const ChannelTable&) = delete;

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # A long listing on every processor the process may use, and on one. A
-# settled listing of 8 MiB or more is counted in two halves at once, the
-# second on a helper thread, when the process may run on two processors or
-# more; pinned to one (taskset) it starts no helper and counts in one pass.
+# settled listing of 6 MiB or more is counted in ranges at once, one a
+# processor the process may use (up to eight, each of 1 MiB or more), the
+# later ones on helper threads; pinned to one (taskset) it starts no helper
+# and counts in one pass.
 # Each run under the frozen clock must show byte for byte the same on
 # standard output and standard error and write the same bulletin, with the
 # same exit status, both ways. (On a machine that allows this process one processor only,
 # both runs count in one pass; they are still compared.)
 #
 # The listing: 12 MiB from the generator of bench/compare.sh (entry lines,
-# each with up to two continuation lines), 178,826 lines. Its second half
-# begins at line 91,271, after the first line end in the 64 KiB block at
-# byte 6,423,040. The times of day and the lines they draw:
+# each with up to two continuation lines), 178,826 lines; on eight
+# processors its fifth range begins near the middle, after the first line
+# end in the 64 KiB block at byte 6,291,456, two of its ranges before line
+# 91,216 and three after 91,293. The times of day and the lines they draw:
 #   01:09:00.50   44,049  in the first half
-#   01:04:30.50   91,216  just before the second half begins
-#   21:12:00.50   91,293  just after it
+#   01:04:30.50   91,216  before the middle
+#   21:12:00.50   91,293  after it
 #   14:16:50.50  150,502  in the second half
 #   00:18:40.50  178,771  among the last lines
 #   17:28:00.50   64,716  the candidate is a continuation line: the walk
@@ -23,8 +25,8 @@
 #                         skip runs past the end: the failure's recovery
 # Then the listing changes between the count and the walk (the bulletin is
 # a FIFO, which the program opens right after the count and waits at until
-# the script reads it): lines 91,280 to 91,282, just after the second half
-# begins, made one line in place at the same size and touched back to the
+# the script reads it): lines 91,280 to 91,282, near the middle, made one
+# line in place at the same size and touched back to the
 # old times. The draw at 14:16:50.50 then walks to another entry, the one
 # reading the changed listing from its start finds.
 source "$(dirname "$0")/lib.sh"
@@ -52,11 +54,11 @@ cd "$SCRATCH"
 generate_listing AREA.LST 1996 $((12 * 1024 * 1024))
 expect_eq "$(wc -l <AREA.LST)" 178826 "the generated listing's lines"
 write_config AREA.LST SPOT.TXT
-# Only a listing last changed more than a second ago is counted in halves.
+# Only a listing last changed more than a second ago is counted in ranges.
 sleep 1.2
 
 pin="taskset -c $(first_processor)"
-[ "$(nproc)" -ge 2 ] || echo "note: one processor allowed, so no run counts in two halves"
+[ "$(nproc)" -ge 2 ] || echo "note: one processor allowed, so no run counts in ranges"
 draws="01:09:00.50=44049 01:04:30.50=91216 21:12:00.50=91293 14:16:50.50=150502 00:18:40.50=178771
   17:28:00.50=64716 17:32:00.50=91260"
 for draw in $draws; do

@@ -1,4 +1,4 @@
-// What the listing's index and the count in two halves stand on, on real
+// What the listing's index and the count in ranges stand on, on real
 // Windows files: a version for a disk file and none for a device or a pipe,
 // moved by any write; a seek that moves the next read; a second handle of
 // its own on the same file. Then both over a real listing, with the host's
@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -167,17 +168,18 @@ class TallyingFileSystem : public FileSystem {
   Tally& tally_;
 };
 
-bool MayRunOnTwoProcessors() {
+int ProcessorsAllowed() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
-  return ::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) &&
-         std::popcount(static_cast<std::uint64_t>(process)) >= 2;
+  if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system)) return 1;
+  return std::popcount(static_cast<std::uint64_t>(process));
 }
 
-// A listing of about 3 MiB, split at 1 MiB: the count reads each half once,
-// the second on a helper thread through a handle of its own, and the walk
-// to the last line jumps through the index instead of reading it all again.
-TEST_F(WindowsFileVersions, TheCountInHalvesAndTheWalkThroughItsIndex) {
+// A listing of about 3 MiB, in ranges of 1 MiB: the count reads each range
+// once, the later ones on helper threads through handles of their own, and
+// the walk to the last line jumps through the index instead of reading it
+// all again.
+TEST_F(WindowsFileVersions, TheCountInRangesAndTheWalkThroughItsIndex) {
   std::string listing;
   std::size_t lines = 0;
   std::string last_line;
@@ -201,10 +203,10 @@ TEST_F(WindowsFileVersions, TheCountInHalvesAndTheWalkThroughItsIndex) {
   EXPECT_EQ(channels.CountLines(2, index), lines);
   channels.CloseChannel(2);
   const std::uint64_t counted = tally.read;
-  if (MayRunOnTwoProcessors()) {
-    EXPECT_EQ(tally.opened_again, 1);
-    EXPECT_TRUE(tally.read_beside) << "the second half was read on a helper thread";
-    EXPECT_LT(counted, listing.size() + listing.size() / 8) << "the halves met, and nothing was read twice";
+  if (ProcessorsAllowed() >= 2) {
+    EXPECT_EQ(tally.opened_again, std::min(ProcessorsAllowed(), 3) - 1);
+    EXPECT_TRUE(tally.read_beside) << "a later range was read on a helper thread";
+    EXPECT_LT(counted, listing.size() + listing.size() / 8) << "the ranges met, and nothing was read twice";
   }
   EXPECT_GE(counted, listing.size());
 

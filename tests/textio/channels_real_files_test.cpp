@@ -1,6 +1,6 @@
 // The channel table on the POSIX host's real files: a device that refuses
 // the write, output cut at the first write-out, and the count of a long
-// listing in two halves on the host's own threads.
+// listing in ranges on the host's own threads.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <unistd.h>
@@ -81,8 +81,8 @@ int HelpersFor(std::size_t bytes, const SplitPlan& plan) {
 }
 
 // A listing of about 10 MiB, past the size from which a count goes through
-// both halves at once: entries of varied lengths, some with continuation
-// lines, every line naming its number.
+// ranges at once: entries of varied lengths, some with continuation lines,
+// every line naming its number.
 std::string LongListing() {
   testing::Random random(1996);
   std::string text;
@@ -97,8 +97,8 @@ std::string LongListing() {
 }
 
 // The lines where the walks stop: spread over the file, and close together
-// over the stretch where the second half begins (half way between the 256
-// KiB the count reads alone and the end, in a block of 64 KiB).
+// around where each range of a count on eight processors begins (at a
+// block of 64 KiB on each eighth of the file).
 std::vector<std::size_t> WalkTargets(const std::string& listing) {
   std::vector<std::size_t> line_starts = {0};
   for (std::size_t at = listing.find("\r\n"); at != std::string::npos; at = listing.find("\r\n", at + 2)) {
@@ -111,9 +111,11 @@ std::vector<std::size_t> WalkTargets(const std::string& listing) {
   const std::size_t lines = line_starts.size() - 1;
   std::vector<std::size_t> targets = {0, 1, 1000, lines - 1, lines};
   for (int i = 1; i < 16; ++i) targets.push_back(lines * static_cast<std::size_t>(i) / 16);
-  const std::size_t middle = (listing.size() + 256 * 1024) / 2;
-  for (std::size_t line = line_at(middle - 160 * 1024); line < line_at(middle + 160 * 1024); line += 37) {
-    targets.push_back(line);
+  for (std::size_t k = 1; k < 8; ++k) {
+    const std::size_t boundary = listing.size() / 8 * k / (64 * 1024) * (64 * 1024);
+    for (std::size_t line = line_at(boundary - 8 * 1024); line < line_at(boundary + 8 * 1024); line += 7) {
+      targets.push_back(line);
+    }
   }
   return targets;
 }
@@ -152,11 +154,11 @@ std::vector<std::string> CountAndWalks(ChannelTable& channels, const std::string
 // With the host's helper threads, a long listing gives the count, the
 // failure and the walks of a table without helpers. A process allowed on a
 // single processor starts no helper: the test then still checks that the
-// two tables agree, without the second half.
+// two tables agree, without the ranges.
 class LongListingsOnRealFiles : public ::testing::Test {
  protected:
   // Writes the listing, then waits until the host vouches for it: the count
-  // goes through both halves only on a file last changed a second ago.
+  // goes through ranges only on a file last changed a second ago.
   std::string Settled(const std::string& listing) {
     scratch_.Put("AREA.LST", listing);
     ::usleep(1'100'000);

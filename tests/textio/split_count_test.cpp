@@ -111,18 +111,18 @@ TEST_P(SplitCountTest, GivesWhatOnePassGives) {
   files.log.clear();
   testing::InlineHelpers helpers;
   helpers.processors = 8;
-  ChannelTable halves(files, &helpers, kPlan);
+  ChannelTable ranges(files, &helpers, kPlan);
   LineIndex index;
-  halves.OpenChannel(kPath, kCount, ChannelMode::kInput);
+  ranges.OpenChannel(kPath, kCount, ChannelMode::kInput);
   try {
-    halves.CountLines(kCount, index);
+    ranges.CountLines(kCount, index);
   } catch (const RunError&) {
   }
-  halves.CloseChannel(kCount);
+  ranges.CloseChannel(kCount);
   EXPECT_EQ(helpers.started, c.helpers);
   // Ranges read the file once, and the block where each begins once more.
   EXPECT_EQ(BytesRead(files) <= c.content.size() + 3 * kLargeRefill, c.reads_once);
-  EXPECT_EQ(CountAndWalk(halves, files), expected);
+  EXPECT_EQ(CountAndWalk(ranges, files), expected);
 }
 
 std::string WithAt(std::string text, std::size_t at, const std::string& bytes) {
@@ -159,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a line feed before every carriage return from the middle on",
              kPlain.substr(0, kPlain.size() / 2) + Lines(kPlain.size() / 2, "\n\r\n"), 1, true}));
 
-// Where the second half cannot be counted, or the file changes under it,
-// the count reads on alone and gives what one pass gives.
-TEST(SplitCount, WithoutAHelperOrOnAChangedFileTheCountReadsOnAlone) {
+// Where a later range cannot be counted, or the file changes under it, the
+// count reads in one pass and gives what one pass gives.
+TEST(SplitCount, WithoutAHelperOrOnAChangedFileTheCountReadsInOnePass) {
   struct Change {
     const char* what;
     std::function<void(testing::MemoryFileSystem&, testing::InlineHelpers&)> set_up;
@@ -174,9 +174,9 @@ TEST(SplitCount, WithoutAHelperOrOnAChangedFileTheCountReadsOnAlone) {
       {"no memory for the helper", [](auto&, auto& helpers) { helpers.out_of_memory = true; }, kPlain, 0},
       {"no second handle on the file", [](auto& files, auto&) { files.open_again = false; }, kPlain, 0},
       {"a file changed a moment ago", [](auto& files, auto&) { files.Unsettle(kPath); }, kPlain, 0},
-      {"lines appended while the second half is counted",
+      {"lines appended while a later range is counted",
        [&](auto& files, auto& helpers) { helpers.after = [&] { files.Add(kPath, appended); }; }, appended, 1},
-      {"lines appended before the second half is counted",
+      {"lines appended before a later range is counted",
        [&](auto& files, auto& helpers) { helpers.before = [&] { files.Add(kPath, appended); }; }, appended, 1},
   };
   for (const Change& change : changes) {
@@ -188,12 +188,12 @@ TEST(SplitCount, WithoutAHelperOrOnAChangedFileTheCountReadsOnAlone) {
     files.Add(kPath, kPlain);
     testing::InlineHelpers helpers;
     change.set_up(files, helpers);
-    ChannelTable halves(files, &helpers, kPlan);
+    ChannelTable ranges(files, &helpers, kPlan);
     // The program's new handler, which spends the memory held back for the
     // end of a run, is not called for the helper's memory, and stays.
     const std::new_handler program_handler = [] { throw std::bad_alloc(); };
     std::set_new_handler(program_handler);
-    EXPECT_EQ(CountAndWalk(halves, files).count, expected.count) << change.what;
+    EXPECT_EQ(CountAndWalk(ranges, files).count, expected.count) << change.what;
     EXPECT_EQ(std::get_new_handler(), program_handler) << change.what;
     std::set_new_handler(nullptr);
     EXPECT_EQ(helpers.started, change.started) << change.what;
@@ -205,9 +205,9 @@ TEST(SplitCount, AShortListingNeedsNoHelper) {
   testing::MemoryFileSystem files;
   files.Add(kPath, Lines(kPlan.fewest_split_bytes).substr(0, kPlan.fewest_split_bytes - 1));
   testing::InlineHelpers helpers;
-  ChannelTable halves(files, &helpers, kPlan);
+  ChannelTable ranges(files, &helpers, kPlan);
   ChannelTable one_pass(files);
-  EXPECT_EQ(CountAndWalk(halves, files), CountAndWalk(one_pass, files));
+  EXPECT_EQ(CountAndWalk(ranges, files), CountAndWalk(one_pass, files));
   EXPECT_EQ(helpers.started, 0);
 }
 
