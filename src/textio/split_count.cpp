@@ -241,7 +241,7 @@ std::size_t CountInOnePass(Channel& in, LineIndex& index) {
 
 // The count the ranges give, in file order: each range's lines and
 // checkpoints follow those before it, up to the first range that decides.
-std::size_t JoinRanges(Channel& in, LineIndex& index, SplitCount& count) {
+std::size_t JoinRanges(Channel& in, LineIndex& index, const SplitCount& count) {
   std::size_t lines = 0;
   for (const std::unique_ptr<Range>& range : count.ranges) {
     index.Append(range->index, lines);
