@@ -1,7 +1,8 @@
 # The Windows zip, from a mingw-w64 build (cmake/toolchain-x86_64-w64-mingw32.cmake):
 #
 #   lumbrix-1.0-windows-x64.zip
-#     lumbrix-1.0-windows-x64/lumbrix.exe, lumbrix-check.exe   need no DLL but the system's
+#     lumbrix-1.0-windows-x64/lumbrix.exe, lumbrix-check.exe, lumbrix-list.exe
+#                                           need no DLL but the system's
 #     lumbrix-1.0-windows-x64/SPOTLITE.BAT    the nightly run (packaging/windows/)
 #     lumbrix-1.0-windows-x64/README.TXT      written for Windows, CR LF line ends
 #     lumbrix-1.0-windows-x64/examples/lumbrix.cfg, AREA3.LST

@@ -1,8 +1,8 @@
 # Installation layout and the Debian package.
 #
 #   cmake --install BUILD --prefix /usr/local
-#     bin/lumbrix, bin/lumbrix-check
-#     share/man/man1/lumbrix.1.gz, lumbrix-check.1.gz
+#     bin/lumbrix, bin/lumbrix-check, bin/lumbrix-list
+#     share/man/man1/lumbrix.1.gz, lumbrix-check.1.gz, lumbrix-list.1.gz
 #     share/doc/lumbrix/README.md, copyright, changelog.gz
 #     share/doc/lumbrix/examples/lumbrix.cfg, AREA3.LST, and the nightly run's
 #       lumbrix.cron, lumbrix-spotlight.service, lumbrix-spotlight.timer
@@ -24,6 +24,7 @@ set(LUMBRIX_SHIPPED_PROGRAMS lumbrix)
 if(TARGET lumbrix-check)
   list(APPEND LUMBRIX_SHIPPED_PROGRAMS lumbrix-check)
 endif()
+list(APPEND LUMBRIX_SHIPPED_PROGRAMS lumbrix-list)
 
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/packaging-windows.cmake)
