@@ -48,7 +48,7 @@ options=0
 while [ $((options + 1)) -le $# ]; do
   eval "word=\${$((options + 1))}"
   case $word in
-    --wait | --log | --export) options=$((options + 2)) ;;
+    --wait | --log | --export | --redraws) options=$((options + 2)) ;;
     *) break ;;
   esac
 done

@@ -5,7 +5,7 @@
 # timer, the host of a board under DOSBox).
 #
 #   spotlight-night.sh [--wait SECONDS] [--log FILE] [--export COMMAND]
-#                      DIR BOARD-LIST LISTING [LUMBRIX-LIST-OPTION...]
+#                      [--redraws N] DIR BOARD-LIST LISTING [LUMBRIX-LIST-OPTION...]
 #
 # In DIR, the directory that holds lumbrix.cfg, it
 #   1. goes to DIR itself: a scheduler may start it anywhere (ENiGMA's sets
@@ -18,7 +18,8 @@
 #   4. lumbrix-list [LUMBRIX-LIST-OPTION...] BOARD-LIST LISTING: the board's
 #      list made into the listing that lumbrix.cfg names (its line 3), the
 #      new listing renamed into place whole;
-#   5. lumbrix --nightly, which draws again after a failure, up to 32 times.
+#   5. lumbrix --nightly=N, which draws again after a failure, up to N times
+#      (default 32; lumbrix-check tells how many draws of the listing fail).
 # Relative paths are taken from DIR. Standard output stays empty (cron
 # mails nothing); everything said goes to the log, by default
 # logs/spotlight.log in DIR (its directory made if missing): a dated line
@@ -39,8 +40,9 @@ me=spotlight-night.sh
 wait_seconds=60
 log=logs/spotlight.log
 export_command=
+redraws=32
 usage() {
-  echo "usage: $me [--wait SECONDS] [--log FILE] [--export COMMAND] DIR BOARD-LIST LISTING [LUMBRIX-LIST-OPTION...]" >&2
+  echo "usage: $me [--wait SECONDS] [--log FILE] [--export COMMAND] [--redraws N] DIR BOARD-LIST LISTING [LUMBRIX-LIST-OPTION...]" >&2
   exit 2
 }
 while [ $# -gt 0 ]; do
@@ -48,13 +50,16 @@ while [ $# -gt 0 ]; do
     --wait) [ $# -ge 2 ] || usage; wait_seconds=$2; shift 2 ;;
     --log) [ $# -ge 2 ] || usage; log=$2; shift 2 ;;
     --export) [ $# -ge 2 ] || usage; export_command=$2; shift 2 ;;
+    --redraws) [ $# -ge 2 ] || usage; redraws=$2; shift 2 ;;
     --) shift; break ;;
     -*) usage ;;
     *) break ;;
   esac
 done
 [ $# -ge 3 ] || usage
-case $wait_seconds in '' | *[!0-9]*) usage ;; esac
+for number in "$wait_seconds" "$redraws"; do
+  case $number in '' | *[!0-9]*) usage ;; esac
+done
 dir=$1 board_list=$2 listing=$3
 shift 3
 
@@ -67,7 +72,7 @@ say() { echo "$(date '+%Y-%m-%d %H:%M:%S') $me: $*" >>"$log"; }
 if [ "$wait_seconds" -gt 0 ]; then
   sleep "$(shuf -i "0-$((wait_seconds - 1))" -n 1)"
 fi
-say "$board_list to $listing, then lumbrix --nightly, in $PWD"
+say "$board_list to $listing, then lumbrix --nightly=$redraws, in $PWD"
 
 if [ -n "$export_command" ]; then
   if ! sh -c "$export_command" </dev/null >>"$log" 2>&1; then
@@ -84,6 +89,6 @@ if [ "$status" -ge 2 ]; then
 fi
 
 status=0
-lumbrix --nightly </dev/null >/dev/null 2>>"$log" || status=$?
+lumbrix --nightly="$redraws" </dev/null >/dev/null 2>>"$log" || status=$?
 [ "$status" -eq 0 ] || say "no spotlight tonight: lumbrix ended with status $status"
 exit "$status"
