@@ -65,7 +65,8 @@ run_as_cron "${lines[1]//\/home\/bbs\//$dos_home/}"
 expect_eq "$status" 0 "the DOSBox line: status ($(cat "$SCRATCH/cron.out"))"
 expect_board_bulletin "$dos_home/dosbox/c/bbs/spotlite/SPOTLITE.TXT" "$SAMPLES/maximus-files-bbs.txt" "the DOSBox line"
 
-# crontab's dry run (-n) checks the syntax without installing the file.
+# crontab's dry run (-n) checks the syntax without installing the file (its
+# temporary copy comes and goes in cron's spool directory).
 if ! command -v crontab >/dev/null; then
   echo "SKIP: no crontab to check the file's syntax with (Debian package cron)"
   exit 77
