@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # spotlight-night.sh, the command that a board's scheduler runs, as shipped
-# in examples/boards/, started from another directory as a scheduler may:
+# in examples/boards/ (each file of which docs/boards.md lists), started
+# from another directory as a scheduler may:
 # on the lists of Synchronet, Mystic, WWIV, ENiGMA, Maximus and the classic
 # FILES.BBS it makes the listing and ends with status 0, a complete
 # bulletin naming a file of that list, nothing on standard output, and a
@@ -13,6 +14,18 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/boards_lib.sh"
 programs_on_path
 night="$RECIPES/spotlight-night.sh"
+
+# Every recipe file has its row in docs/boards.md, and the shell ones are
+# executable and parse under sh.
+for file in "$RECIPES"/*; do
+  grep -qF "| \`$(basename "$file")\`" "$LUMBRIX_SOURCE_DIR/docs/boards.md" ||
+    grep -qF ", \`$(basename "$file")\` |" "$LUMBRIX_SOURCE_DIR/docs/boards.md" ||
+    fail "docs/boards.md has no row for examples/boards/$(basename "$file")"
+done
+for script in "$RECIPES"/*.sh; do
+  [ -x "$script" ] || fail "$script is not executable"
+  sh -n "$script" || fail "$script does not parse under sh"
+done
 mkdir "$SCRATCH/elsewhere"
 
 # Runs spotlight-night.sh from $SCRATCH/elsewhere with the arguments given;
