@@ -109,8 +109,8 @@ void Converter::Handle(ReadLine& read, const InputLine& line) {
       return;
     case Kind::kVerbatim:
       FlushEntry();
-      WriteLine(read.text);
       verbatim_ = true;
+      WriteLine(read.text);
       tally_.entries += NamesAFile(read.text) ? 1 : 0;
       if (current_ != nullptr && read.text == current_->text && current_->end == LineEnd::kCrLf) {
         tally_.unchanged_bytes += read.text.size() + 2;
@@ -189,6 +189,12 @@ void Converter::WriteComment(const std::string& text, std::size_t line) {
 }
 
 void Converter::WriteLine(const std::string& text) {
+  // A draw's first candidate is line 2 at the earliest: an entry on line 1
+  // would be one that no draw writes, so a comment line goes before it.
+  if (tally_.lines == 0 && !verbatim_ && !SendsTheWalkOn(text)) {
+    output_.WriteLine(" ");
+    ++tally_.lines;
+  }
   output_.WriteLine(text);
   ++tally_.lines;
   last_written_ = text;
