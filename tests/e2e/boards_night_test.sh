@@ -22,6 +22,12 @@ for file in "$RECIPES"/*; do
     grep -qF ", \`$(basename "$file")\` |" "$LUMBRIX_SOURCE_DIR/docs/boards.md" ||
     fail "docs/boards.md has no row for examples/boards/$(basename "$file")"
 done
+# Every layout a recipe names is one that lumbrix-list knows.
+"$LUMBRIX_LIST_BIN" --from help >"$SCRATCH/layouts" || fail "lumbrix-list --from help failed"
+for name in $(cat "$LUMBRIX_SOURCE_DIR/docs/boards.md" "$LUMBRIX_SOURCE_DIR/README.md" "$RECIPES"/* |
+  grep -oE -- '--from"?,? "?[a-z][a-z0-9-]*' | sed 's/.*[ "]//' | sort -u); do
+  [ "$name" = auto ] || [ "$name" = help ] || grep -qE "^  $name " "$SCRATCH/layouts" || fail "a recipe names the layout $name, which lumbrix-list does not know"
+done
 for script in "$RECIPES"/*.sh; do
   [ -x "$script" ] || fail "$script is not executable"
   sh -n "$script" || fail "$script does not parse under sh"
@@ -36,13 +42,14 @@ run_night() {
 }
 
 # Good nights: the sample | lumbrix-list options after the three paths.
+# Named as docs/boards.md names them, or recognised by lumbrix-list.
 good_nights=(
-  "synchronet-filelist-hdr-ext.txt|"
+  "synchronet-filelist-hdr-ext.txt|--from synchronet"
   "synchronet-filelist-ext-date-win.txt|"
-  "mystic-mutil-allfiles.txt|--entries-only"
+  "mystic-mutil-allfiles.txt|--from mystic --entries-only"
   "wwiv-files-list-ext.txt|"
-  "enigma-descript-ion.txt|"
-  "maximus-files-bbs.txt|"
+  "enigma-descript-ion.txt|--from enigma-descript"
+  "maximus-files-bbs.txt|--from maximus"
   "classic-files-bbs.txt|"
 )
 for case_line in "${good_nights[@]}"; do
@@ -84,7 +91,7 @@ bad_nights=(
   "the board's list gone|rm board.txt|DIR board.txt AREA3.LST|2|no spotlight tonight: lumbrix-list wrote no listing (status 2)"
   "an empty board list|: >board.txt|DIR board.txt AREA3.LST|2|no spotlight tonight: lumbrix-list wrote no listing (status 2)"
   "the export fails|:|--export false DIR board.txt AREA3.LST|2|no spotlight tonight: the export failed: false"
-  "no lumbrix.cfg|rm lumbrix.cfg|DIR board.txt AREA3.LST|2|no spotlight tonight: lumbrix ended with status 2"
+  "no lumbrix.cfg|rm lumbrix.cfg|--redraws 0 DIR board.txt AREA3.LST|2|no spotlight tonight: lumbrix ended with status 2"
 )
 for case_line in "${bad_nights[@]}"; do
   IFS='|' read -r name change arguments want last <<<"$case_line"
