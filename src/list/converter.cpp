@@ -125,12 +125,17 @@ void Converter::Unfit(const ReadLine& read, const InputLine& line) {
   if (unfit_.empty()) first_unfit_ = line.number;
   unfit_.push_back(read.text);
   if (unfit_.size() >= kUnfitRun) {
-    std::string what = "the layout changes here: this line and " + std::to_string(unfit_.size() - 1) +
-                       " more before the next entry are no lines of the " + std::string(dialect_.name) + " layout";
+    // Before the first entry the list never was in the layout; after it,
+    // the layout changes where these lines begin.
+    std::string what = tally_.entries == 0 && pending_ == std::nullopt
+                           ? "the list does not begin in the " + std::string(dialect_.name) + " layout: this line and "
+                           : "the layout changes here: this line and ";
+    what += std::to_string(unfit_.size() - 1) + " more before the next entry are no lines of the " +
+            std::string(dialect_.name) + " layout";
     if (const auto other = RecogniseLayout(unfit_); other && other->dialect != &dialect_) {
-      what += " (they read as " + std::string(other->dialect->name) + ")";
+      what += "; they read as " + std::string(other->dialect->name);
     }
-    throw ListError(first_unfit_, what);
+    throw ListError(first_unfit_, what + "; one list, one layout: convert each part on its own");
   }
   warnings_.Add(line.number, "not a line of the " + std::string(dialect_.name) + " layout (" +
                                  Visible(read.text.substr(0, 40)) + "); kept as a comment line");
