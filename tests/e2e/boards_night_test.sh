@@ -6,7 +6,8 @@
 # FILES.BBS it makes the listing and ends with status 0, a complete
 # bulletin naming a file of that list, nothing on standard output, and a
 # log that holds the night's dated line, lumbrix-list's summary and
-# lumbrix's "spotlight written". The export it is given runs first. Each
+# lumbrix's "spotlight written". The export it is given runs first;
+# lumbrix-list's warnings go to the log and the night goes on. Each
 # night without a spotlight ends with its status and its reason in the log,
 # and where lumbrix-list writes nothing yesterday's listing and bulletin
 # stay as they were.
@@ -82,6 +83,16 @@ run_night --wait 0 --redraws 5 --log night.log --export "cp '$SAMPLES/wwiv-files
 expect_eq "$status" 0 "the export: status ($(cat "$dir/night.log"))"
 expect_board_bulletin "$dir/SPOTLITE.TXT" "$SAMPLES/wwiv-files-list-ext.txt" "the export"
 grep -q 'then lumbrix --nightly=5, in ' "$dir/night.log" || fail "the export: --redraws 5 not taken: $(cat "$dir/night.log")"
+
+# lumbrix-list's warnings (status 1: written) do not stop the night: an
+# ENiGMA export in UTF-8 with a character that code page 437 lacks.
+dir="$SCRATCH/warned"
+spotlight_dir "$dir"
+sed 's/Starfall v2.1/Starfall \xe2\x9c\x88 v2.1/' "$SAMPLES/enigma-file-list-export.txt" >"$dir/board.txt"
+run_night --wait 0 "$dir" board.txt AREA3.LST
+expect_eq "$status" 0 "a list with a warning: status ($(cat "$dir/logs/spotlight.log"))"
+grep -q '^lumbrix-list: warning: ' "$dir/logs/spotlight.log" || fail "a list with a warning: no warning in the log"
+expect_board_bulletin "$dir/SPOTLITE.TXT" "$dir/board.txt" "a list with a warning"
 
 # Nights without a spotlight: the name | the change to a good area | the
 # arguments after --wait 0 | status | the log's last line (ending).
