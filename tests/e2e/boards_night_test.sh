@@ -69,7 +69,7 @@ for case_line in "${good_nights[@]}"; do
   grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} spotlight-night.sh: board.txt to AREA3.LST, then lumbrix --nightly=32, in $dir\$" "$log" ||
     fail "$sample: no dated line for the night: $(cat "$log")"
   grep -q '^lumbrix-list: ' "$log" || fail "$sample: no word of lumbrix-list's in the log: $(cat "$log")"
-  expect_eq "$(tail -n 1 "$log")" "lumbrix: spotlight written: $(sed -n '4{s/[ \r].*//;p;}' "$dir/SPOTLITE.TXT"), SPOTLITE.TXT" \
+  expect_eq "$(tail -n 1 "$log")" "lumbrix: spotlight written: $(LC_ALL=C sed -n '4{s/[ \r].*//;p;}' "$dir/SPOTLITE.TXT"), SPOTLITE.TXT" \
     "$sample: the log's last line"
 done
 echo "good nights: ${#good_nights[@]} lists made into listings, each with a spotlight"

@@ -51,7 +51,7 @@ expect_eq "$status" 0 "the service: status ($(cat "$SCRATCH/journal"))"
 expect_board_bulletin "$board${work#/bbs}/SPOTLITE.TXT" "$SAMPLES/synchronet-filelist-hdr-ext.txt" "the service"
 grep -q '^lumbrix-list: ' "$SCRATCH/journal" || fail "the journal has no word of lumbrix-list's: $(cat "$SCRATCH/journal")"
 expect_eq "$(tail -n 1 "$SCRATCH/journal")" \
-  "lumbrix: spotlight written: $(sed -n '4{s/[ \r].*//;p;}' "$board${work#/bbs}/SPOTLITE.TXT"), SPOTLITE.TXT" "the journal's last line"
+  "lumbrix: spotlight written: $(LC_ALL=C sed -n '4{s/[ \r].*//;p;}' "$board${work#/bbs}/SPOTLITE.TXT"), SPOTLITE.TXT" "the journal's last line"
 
 cp "$board${work#/bbs}/SPOTLITE.TXT" "$SCRATCH/bulletin.before"
 rm "$board${list#/bbs}"

@@ -51,7 +51,7 @@ grep -qF "SPOTLIST.BAT: lumbrix-list.exe --from auto \"$(windows_path "$SCRATCH/
   "$SCRATCH/log.txt" || fail "the batch's own line: $(cat "$SCRATCH/log.txt")"
 grep -q '^lumbrix-list: ' "$SCRATCH/log.txt" || fail "no word of lumbrix-list's in the log: $(cat "$SCRATCH/log.txt")"
 expect_eq "$(tail -n 1 "$SCRATCH/log.txt")" \
-  "lumbrix: spotlight written: $(sed -n '4{s/[ \r].*//;p;}' "$board/SPOTLITE.TXT"), SPOTLITE.TXT" "the log's last line"
+  "lumbrix: spotlight written: $(LC_ALL=C sed -n '4{s/[ \r].*//;p;}' "$board/SPOTLITE.TXT"), SPOTLITE.TXT" "the log's last line"
 
 # Without the board's list: status 2, and the night before left as it was.
 cp "$board/AREA3.LST" "$SCRATCH/listing.before"
