@@ -112,7 +112,7 @@ std::optional<std::string> RecogniseDescriptIon(const FirstLines& lines) {
 
 DialectInfo EnigmaDescriptIon() {
   return {"enigma-descript",
-          "ENiGMA: the DESCRIPT.ION its scheduled event writes (\\n for line breaks)",
+          "ENiGMA: DESCRIPT.ION of its event (\\n breaks)",
           "",
           false,
           [](const LayoutOptions&) -> std::unique_ptr<Dialect> { return std::make_unique<DescriptLines>(true); },

@@ -85,7 +85,7 @@ std::optional<std::string> Recognise(const FirstLines& lines) {
 
 DialectInfo EnigmaExport() {
   return {"enigma-export",
-          "ENiGMA: the File Base List Export for callers (UTF-8)",
+          "ENiGMA: File Base List Export for callers (UTF-8)",
           "indent",
           true,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<Export>(o); },

@@ -134,7 +134,7 @@ std::unique_ptr<Dialect> Make(const LayoutOptions&) {
 
 DialectInfo EnigmaFilesBbsDate() {
   return {"enigma-filesbbs-date",
-          "FILES.BBS with MM/DD/YY after the name, further lines indented (ENiGMA's layout 1)",
+          "FILES.BBS, MM/DD/YY after the name (ENiGMA's 1)",
           "",
           false,
           Make<DateEntry, BlankLed>,
@@ -143,7 +143,7 @@ DialectInfo EnigmaFilesBbsDate() {
 
 DialectInfo EnigmaFilesBbsBracket() {
   return {"enigma-filesbbs-bracket",
-          "FILES.BBS with [0] after the name, \"| \" in column 32 (ENiGMA's layout 2)",
+          "FILES.BBS, [0] after the name (ENiGMA's 2)",
           "",
           false,
           Make<BracketEntry, BarLed>,
@@ -152,7 +152,7 @@ DialectInfo EnigmaFilesBbsBracket() {
 
 DialectInfo EnigmaFilesBbsTabs() {
   return {"enigma-filesbbs-tabs",
-          "FILES.BBS with [00] after the name, further lines after two tabs (ENiGMA's layout 3)",
+          "FILES.BBS, [00] after the name (ENiGMA's 3)",
           "",
           false,
           Make<TabsEntry, TabLed>,
@@ -161,7 +161,7 @@ DialectInfo EnigmaFilesBbsTabs() {
 
 DialectInfo EnigmaFilesBbsSizeDate() {
   return {"enigma-filesbbs-size-date",
-          "FILES.BBS with size and MM-DD-YY, further lines indented 34 blanks (ENiGMA's layout 4)",
+          "FILES.BBS, size and MM-DD-YY (ENiGMA's 4)",
           "",
           false,
           Make<SizeDateEntry, Indented34>,

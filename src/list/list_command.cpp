@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: lumbrix-list [--from NAME] [--entries-only] [--drop-placeholders]\n"
-    "                    [--marker C] [--marker-column N] [--desc-column N] [--indent N]\n"
-    "                    [INPUT [OUTPUT]]\n"
+    "         [--marker C] [--marker-column N] [--desc-column N] [--indent N]\n"
+    "         [INPUT [OUTPUT]]\n"
     "       lumbrix-list --from help | --help | --version\n"
     "\n"
     "Reads a board's file list (INPUT, or standard input when it is absent or -)\n"

@@ -44,7 +44,7 @@ std::optional<std::string> Recognise(const FirstLines& lines) {
 
 DialectInfo LumbrixListing() {
   return {"lumbrix",
-          "Lumbrix's own listing (copied as it stands)",
+          "Lumbrix's own listing, copied as it stands",
           "",
           false,
           [](const LayoutOptions&) -> std::unique_ptr<Dialect> { return std::make_unique<Listing>(); },

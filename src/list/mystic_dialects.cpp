@@ -146,7 +146,7 @@ std::optional<std::string> RecogniseImport(const FirstLines& lines) {
 
 DialectInfo MysticAllfiles() {
   return {"mystic",
-          "Mystic: MUTIL's allfiles.txt (GenerateAllFiles)",
+          "Mystic: MUTIL's allfiles.txt",
           "indent",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<Allfiles>(o, false); },
@@ -155,7 +155,7 @@ DialectInfo MysticAllfiles() {
 
 DialectInfo MysticDownloadList() {
   return {"mystic-download",
-          "Mystic: the file list callers download (boxed titles)",
+          "Mystic: the file list callers download (boxed)",
           "indent",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<Allfiles>(o, true); },
@@ -164,7 +164,7 @@ DialectInfo MysticDownloadList() {
 
 DialectInfo MysticImport() {
   return {"mystic-import",
-          "Mystic: a FILES.BBS for MUTIL's Import_FILES.BBS",
+          "Mystic: a FILES.BBS for MUTIL to import",
           "marker, marker-column, desc-column",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<Import>(o); },

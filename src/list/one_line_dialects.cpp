@@ -95,7 +95,7 @@ std::optional<std::string> RecogniseClassic(const FirstLines& lines) {
 
 DialectInfo MaximusFilesBbs() {
   return {"maximus",
-          "Maximus: FILES.BBS, one line a file, comments begin with \"-\" or a blank",
+          "Maximus: FILES.BBS, one line a file",
           "indent",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<OneLine>(o, true); },
@@ -104,7 +104,7 @@ DialectInfo MaximusFilesBbs() {
 
 DialectInfo ClassicFilesBbs() {
   return {"files-bbs",
-          "the classic FILES.BBS: a name, blanks, the description",
+          "the classic FILES.BBS: name, blanks, description",
           "indent",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<OneLine>(o, false); },

@@ -237,7 +237,7 @@ std::optional<std::string> RecogniseAddfiles(const FirstLines& lines) {
 
 DialectInfo SynchronetFilelist() {
   return {"synchronet",
-          "Synchronet: jsexec filelist -ext (\"|\" in column 19)",
+          "Synchronet: jsexec filelist -ext",
           "marker, marker-column",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<Filelist>(o, false); },
@@ -246,7 +246,7 @@ DialectInfo SynchronetFilelist() {
 
 DialectInfo SynchronetFilelistDated() {
   return {"synchronet-dated",
-          "Synchronet: jsexec filelist -ext -v (a date column, \"|\" in column 28)",
+          "Synchronet: jsexec filelist -ext -v (with dates)",
           "marker, marker-column",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<Filelist>(o, true); },
@@ -255,7 +255,7 @@ DialectInfo SynchronetFilelistDated() {
 
 DialectInfo SynchronetNewfiles() {
   return {"synchronet-newfiles",
-          "Synchronet: NEWFILES.DAT and the temporary file list",
+          "Synchronet: NEWFILES.DAT, the temporary file list",
           "",
           false,
           [](const LayoutOptions&) -> std::unique_ptr<Dialect> { return std::make_unique<Newfiles>(); },
@@ -264,7 +264,7 @@ DialectInfo SynchronetNewfiles() {
 
 DialectInfo SynchronetAddfiles() {
   return {"synchronet-addfiles",
-          "Synchronet: a list that addfiles reads (\"| \" continuation lines)",
+          "Synchronet: a list for addfiles (\"| \" lines)",
           "marker, desc-column",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<Addfiles>(o); },

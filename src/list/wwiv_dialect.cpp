@@ -81,7 +81,7 @@ std::optional<std::string> Recognise(const FirstLines& lines) {
 
 DialectInfo WwivFilesList() {
   return {"wwiv",
-          "WWIV: wwivutil files list --ext (further lines indented 18 blanks)",
+          "WWIV: wwivutil files list --ext",
           "indent, desc-column",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<FilesList>(o); },
