@@ -78,13 +78,13 @@ void Converter::Handle(ReadLine& read, const InputLine& line) {
   switch (read.kind) {
     case Kind::kEntry:
       FlushEntry();
-      pending_.emplace();
+      pending_ = Pending{};
       pending_->entry.name = Clean(read.name, line.number);
       pending_->entry.size = Clean(read.size, line.number);
       pending_->entry.date = read.date;
       pending_->line = line.number;
       pending_->sources.push_back(source);
-      AddText(std::move(read.text), line.number);
+      AddText(read.text, line.number);
       unfit_.clear();
       return;
     case Kind::kFields:
@@ -93,7 +93,7 @@ void Converter::Handle(ReadLine& read, const InputLine& line) {
       pending_->entry.size = Clean(read.size, line.number);
       pending_->entry.date = read.date;
       pending_->sources.push_back(source);
-      AddText(std::move(read.text), line.number);
+      AddText(read.text, line.number);
       return;
     case Kind::kMore:
       if (!pending_) {
@@ -101,7 +101,7 @@ void Converter::Handle(ReadLine& read, const InputLine& line) {
         return;
       }
       pending_->sources.push_back(source);
-      AddText(std::move(read.text), line.number);
+      AddText(read.text, line.number);
       return;
     case Kind::kKept:
       FlushEntry();
@@ -142,7 +142,7 @@ void Converter::Unfit(const ReadLine& read, const InputLine& line) {
   if (!options_.entries_only) WriteComment(read.text, line.number);
 }
 
-void Converter::AddText(std::string text, std::size_t line) {
+void Converter::AddText(const std::string& text, std::size_t line) {
   std::string cleaned = Clean(text, line);
   ListEntry& entry = pending_->entry;
   if (entry.description.empty() && Trim(cleaned).empty()) return;
@@ -151,7 +151,7 @@ void Converter::AddText(std::string text, std::size_t line) {
     throw ListError(pending_->line, "the description of " + Visible(entry.name) + " runs past " +
                                         std::to_string(kLongestEntry) + " bytes: this is no file list a board writes");
   }
-  entry.description.push_back(std::string(TrimRight(cleaned)));
+  entry.description.emplace_back(TrimRight(cleaned));
 }
 
 void Converter::FlushEntry() {

@@ -61,7 +61,7 @@ class Converter {
   };
 
   void Handle(ReadLine& read, const InputLine& line);
-  void AddText(std::string text, std::size_t line);
+  void AddText(const std::string& text, std::size_t line);
   void FlushEntry();
   void WriteComment(const std::string& text, std::size_t line);
   void WriteLine(const std::string& text);

@@ -2,6 +2,7 @@
 // blanks), a blank, the description, and after a byte 4 other programs'
 // data. ENiGMA's export quotes every name and writes the description's line
 // breaks as the two characters \n.
+#include <span>
 #include <string>
 
 #include "list/dialects.h"
@@ -65,7 +66,7 @@ class DescriptLines : public Dialect {
     }
     if (pieces.size() > 1 && Trim(pieces.back()).empty()) pieces.pop_back();
     out.push_back(EntryLine(named->name, {}, {}, pieces.front()));
-    for (std::size_t i = 1; i < pieces.size(); ++i) out.push_back(MoreLine(pieces[i]));
+    for (const std::string& piece : std::span(pieces).subspan(1)) out.push_back(MoreLine(piece));
   }
 
  private:
@@ -73,10 +74,8 @@ class DescriptLines : public Dialect {
 };
 
 std::optional<std::string> RecogniseEnigma(const FirstLines& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].empty() && (lines[i].front() != '"' || lines[i].find("\\n\x04") == std::string::npos)) {
-      return std::nullopt;
-    }
+  for (const std::string& line : lines) {
+    if (!line.empty() && (line.front() != '"' || line.find("\\n\x04") == std::string::npos)) return std::nullopt;
   }
   if (lines.empty() || lines.front().empty()) return std::nullopt;
   return std::string("line 1 is a quoted name whose description ends in \\n and a byte 4 (ENiGMA's DESCRIPT.ION)");
@@ -125,7 +124,8 @@ DialectInfo DescriptIon() {
           "",
           false,
           [](const LayoutOptions&) -> std::unique_ptr<Dialect> { return std::make_unique<DescriptLines>(false); },
-          RecogniseDescriptIon};
+          RecogniseDescriptIon,
+          true};
 }
 
 }  // namespace lumbrix::list

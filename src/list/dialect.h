@@ -54,6 +54,9 @@ struct DialectInfo {
   bool utf8 = false;       // its text is UTF-8, to be turned into code page 437
   std::unique_ptr<Dialect> (*make)(const LayoutOptions&) = nullptr;
   Recogniser recognise = nullptr;
+  // Every entry on one line, no further description lines: such a list
+  // reads as a listing without continuation lines.
+  bool one_line = false;
 };
 
 // Shorthands for the dialects' results.

@@ -1,8 +1,11 @@
 #include "list/dialect_table.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "list/dialects.h"
+#include "list/line_reader.h"
+#include "list/list_error.h"
 
 namespace lumbrix::list {
 
@@ -66,5 +69,24 @@ std::optional<Recognised> RecogniseLayout(const FirstLines& lines) {
   }
   return std::nullopt;
 }
+
+std::optional<Recognised> RecogniseStart(const std::function<std::size_t(char*, std::size_t)>& source) {
+  constexpr std::size_t kLooked = 64 * 1024;
+  std::size_t given = 0;
+  LineReader reader([&](char* buffer, std::size_t size) {
+    const std::size_t got = given < kLooked ? source(buffer, std::min(size, kLooked - given)) : 0;
+    given += got;
+    return got;
+  });
+  FirstLines lines;
+  try {
+    for (InputLine line; lines.size() < kRecognisedLines && reader.Next(line);) lines.push_back(line.text);
+  } catch (const ListError&) {
+    return std::nullopt;
+  }
+  return RecogniseLayout(lines);
+}
+
+bool IsListingLayout(const DialectInfo& dialect) { return dialect.name == LumbrixListing().name; }
 
 }  // namespace lumbrix::list

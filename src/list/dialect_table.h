@@ -2,6 +2,8 @@
 // detection itself.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,5 +29,13 @@ struct Recognised {
 };
 // The first layout that recognises `lines`, with its reason; nothing when none does.
 std::optional<Recognised> RecogniseLayout(const FirstLines& lines);
+
+// The layout of the list that `source` gives, recognised from its first
+// lines (read from no more than its first 64 KiB); nothing when none is, or
+// when those lines are no text.
+std::optional<Recognised> RecogniseStart(const std::function<std::size_t(char*, std::size_t)>& source);
+
+// True for the run's own layout.
+bool IsListingLayout(const DialectInfo& dialect);
 
 }  // namespace lumbrix::list

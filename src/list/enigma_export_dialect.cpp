@@ -56,11 +56,9 @@ class Export : public Dialect {
       in_entries_ = true;
     } else if (!in_entries_) {
       out.push_back(KeptLine(line));
-    } else if (Trim(line).empty() && line.size() < indent_) {
-      out.push_back(DroppedLine());
-    } else if (LeadingBlanks(line) >= indent_) {
+    } else if (LeadingBlanks(line) >= indent_ && !line.empty()) {
       out.push_back(MoreLine(line));
-    } else if (line.starts_with("tags: ") || line.starts_with("sha1: ")) {
+    } else if (Trim(line).empty() || line.starts_with("tags: ") || line.starts_with("sha1: ")) {
       out.push_back(DroppedLine());
     } else {
       out.push_back(UnfitLine(line));

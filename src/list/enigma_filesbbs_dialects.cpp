@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::size_t kEnigmaTriedLines = 10;
 
-struct Parts {
-  std::string_view name;
-  std::string size;
-  std::string date;
-  std::string_view text;
-};
-
 // The years ENiGMA's reader takes: 10 to 19 and 70 to 99.
 bool TakenYear(const std::string& date) {
   const char tens = date.size() == 8 ? date[6] : '0';
@@ -36,31 +29,31 @@ std::optional<Split> NameAndBlanks(std::string_view line, std::size_t least, std
 }
 
 // 1: name, 1 to 11 blanks, MM/DD/YY, the description.
-std::optional<Parts> DateEntry(std::string_view line) {
+std::optional<ReadLine> DateEntry(std::string_view line) {
   const auto name = NameAndBlanks(line, 1, 11);
   if (!name || name->rest.size() < 8 || name->rest[2] != '/') return std::nullopt;
   const auto date = ListingDate(name->rest.substr(0, 8));
   if (!date || !TakenYear(*date) || (name->rest.size() > 8 && name->rest[8] != ' ')) return std::nullopt;
-  return Parts{name->word, {}, *date, name->rest.substr(8)};
+  return EntryLine(name->word, {}, *date, name->rest.substr(8));
 }
 
 // 2: name, 2 to 14 blanks, "[0]", two blanks, the description.
-std::optional<Parts> BracketEntry(std::string_view line) {
+std::optional<ReadLine> BracketEntry(std::string_view line) {
   const auto name = NameAndBlanks(line, 2, 14);
   if (!name || !name->rest.starts_with("[0]")) return std::nullopt;
-  return Parts{name->word, {}, {}, name->rest.substr(3)};
+  return EntryLine(name->word, {}, {}, name->rest.substr(3));
 }
 
 // 3: name, blanks, "[00]", a blank, the description.
-std::optional<Parts> TabsEntry(std::string_view line) {
+std::optional<ReadLine> TabsEntry(std::string_view line) {
   const auto name = NameAndBlanks(line, 1, 80);
   if (!name || !name->rest.starts_with("[00]")) return std::nullopt;
-  return Parts{name->word, {}, {}, name->rest.substr(4)};
+  return EntryLine(name->word, {}, {}, name->rest.substr(4));
 }
 
 // 4: name, 1 to 20 blanks, the size in digits, two blanks, MM-DD-YY, two
 // blanks, the description.
-std::optional<Parts> SizeDateEntry(std::string_view line) {
+std::optional<ReadLine> SizeDateEntry(std::string_view line) {
   const auto name = NameAndBlanks(line, 1, 20);
   if (!name) return std::nullopt;
   const Split size = FirstWord(name->rest);
@@ -69,7 +62,7 @@ std::optional<Parts> SizeDateEntry(std::string_view line) {
   if (!after.starts_with("  ") || size.rest.size() < 8 || size.rest[2] != '-') return std::nullopt;
   const auto date = ListingDate(size.rest.substr(0, 8));
   if (!date || !TakenYear(*date)) return std::nullopt;
-  return Parts{name->word, std::string(size.word), *date, size.rest.substr(8)};
+  return EntryLine(name->word, size.word, *date, size.rest.substr(8));
 }
 
 // The further lines: 1, any line that begins with a blank; 2, 31 blanks and
@@ -91,7 +84,7 @@ std::optional<std::string_view> Indented34(std::string_view line) {
   return line;
 }
 
-using EntryReader = std::optional<Parts> (*)(std::string_view);
+using EntryReader = std::optional<ReadLine> (*)(std::string_view);
 using MoreReader = std::optional<std::string_view> (*)(std::string_view);
 
 class Layout : public Dialect {
@@ -99,8 +92,8 @@ class Layout : public Dialect {
   Layout(EntryReader entry, MoreReader more) : entry_(entry), more_(more) {}
 
   void Read(std::string_view line, std::vector<ReadLine>& out) override {
-    if (auto parts = entry_(line)) {
-      out.push_back(EntryLine(parts->name, parts->size, parts->date, parts->text));
+    if (auto entry = entry_(line)) {
+      out.push_back(std::move(*entry));
     } else if (auto text = more_(line)) {
       out.push_back(MoreLine(*text));
     } else if (Trim(line).empty()) {

@@ -62,16 +62,16 @@ ListOptions ParseListOptions(const std::vector<std::string_view>& args) {
       const std::string_view marker = take_value();
       if (marker.size() != 1) throw ListError(0, "--marker takes one character, not \"" + Visible(marker) + "\"");
       options.layout.marker = marker[0];
-      options.given.push_back("marker");
+      options.given.emplace_back("marker");
     } else if (arg == "--marker-column") {
       options.layout.marker_column = ColumnValue(arg, take_value());
-      options.given.push_back("marker-column");
+      options.given.emplace_back("marker-column");
     } else if (arg == "--desc-column") {
       options.layout.desc_column = ColumnValue(arg, take_value());
-      options.given.push_back("desc-column");
+      options.given.emplace_back("desc-column");
     } else if (arg == "--indent") {
       options.layout.indent = ColumnValue(arg, take_value());
-      options.given.push_back("indent");
+      options.given.emplace_back("indent");
     } else if (arg == "-" || !arg.starts_with("-")) {
       paths.push_back(args[i]);
     } else {

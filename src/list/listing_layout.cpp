@@ -35,14 +35,14 @@ std::vector<std::string> WrapWords(std::string_view text, std::size_t room) {
   while (!text.empty()) {
     const Split split = FirstWord(text);
     if (!line.empty() && line.size() + 1 + split.word.size() > room) {
-      lines.push_back(std::move(line));
+      lines.emplace_back(std::move(line));
       line.clear();
     }
     if (!line.empty()) line += ' ';
     line += split.word;
     text = split.rest;
   }
-  lines.push_back(std::move(line));
+  lines.emplace_back(std::move(line));
   return lines;
 }
 
@@ -64,7 +64,7 @@ EntryLines LayOutEntry(const ListEntry& entry) {
   }
   const bool has_text = !entry.description.empty();
   if (!has_text) {
-    out.lines.push_back(std::string(TrimRight(first)));
+    out.lines.emplace_back(TrimRight(first));
     return out;
   }
   PadTo(first, kDescriptionColumn);
@@ -77,7 +77,7 @@ EntryLines LayOutEntry(const ListEntry& entry) {
     for (const std::string& piece : pieces) {
       if (on_entry_line) {
         first += piece;
-        out.lines.push_back(std::string(TrimRight(first)));
+        out.lines.emplace_back(TrimRight(first));
         on_entry_line = false;
         continue;
       }
@@ -85,7 +85,7 @@ EntryLines LayOutEntry(const ListEntry& entry) {
       if (!piece.empty()) {
         line += piece;
       }
-      out.lines.push_back(std::move(line));
+      out.lines.emplace_back(std::move(line));
     }
   }
   return out;

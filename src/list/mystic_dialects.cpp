@@ -31,7 +31,7 @@ class Allfiles : public Dialect {
       if (auto fields = SizeLine(line)) {
         out.push_back(EntryLine(*held_, fields->size, fields->date, fields->text));
         held_.reset();
-        if (!fields->glued_name.empty()) held_ = std::string(fields->glued_name);
+        if (!fields->name.empty()) held_ = fields->name;
         return;
       }
       out.push_back(KeptLine(*held_));
@@ -54,26 +54,21 @@ class Allfiles : public Dialect {
   }
 
  private:
-  struct Fields {
-    std::string size;
-    std::string date;
-    std::string_view text;
-    std::string_view glued_name;  // a file with no description runs on into the next name
-  };
-
-  std::optional<Fields> SizeLine(std::string_view line) const {
+  std::optional<ReadLine> SizeLine(std::string_view line) const {
     const std::string_view lead = boxed_ ? kDownloadLead : std::string_view("    ");
     if (!line.starts_with(lead)) return std::nullopt;
     const Split size = FirstWord(TrimLeft(line.substr(lead.size())));
     if (!IsByteCount(size.word) || size.rest.size() < 8) return std::nullopt;
     const auto date = ListingDate(size.rest.substr(0, 8));
     if (!date) return std::nullopt;
-    Fields fields{ListingSize(size.word), *date, TrimLeft(size.rest.substr(8)), {}};
+    // A file with no description runs on into the next name: that name is
+    // given back as the fields' name.
     if (size.rest.size() > 8 && !IsBlank(size.rest[8])) {
-      fields.glued_name = TrimRight(size.rest.substr(8));
-      fields.text = {};
+      ReadLine fields = FieldsLine(ListingSize(size.word), *date, {});
+      fields.name = std::string(TrimRight(size.rest.substr(8)));
+      return fields;
     }
-    return fields;
+    return FieldsLine(ListingSize(size.word), *date, size.rest.substr(8));
   }
 
   bool IsHeading(std::string_view line) const {

@@ -99,7 +99,8 @@ DialectInfo MaximusFilesBbs() {
           "indent",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<OneLine>(o, true); },
-          RecogniseMaximus};
+          RecogniseMaximus,
+          true};
 }
 
 DialectInfo ClassicFilesBbs() {
@@ -108,7 +109,8 @@ DialectInfo ClassicFilesBbs() {
           "indent",
           false,
           [](const LayoutOptions& o) -> std::unique_ptr<Dialect> { return std::make_unique<OneLine>(o, false); },
-          RecogniseClassic};
+          RecogniseClassic,
+          true};
 }
 
 }  // namespace lumbrix::list

@@ -259,7 +259,8 @@ DialectInfo SynchronetNewfiles() {
           "",
           false,
           [](const LayoutOptions&) -> std::unique_ptr<Dialect> { return std::make_unique<Newfiles>(); },
-          RecogniseNewfiles};
+          RecogniseNewfiles,
+          true};
 }
 
 DialectInfo SynchronetAddfiles() {
