@@ -1,8 +1,11 @@
 # The Windows zip, from a mingw-w64 build (cmake/toolchain-x86_64-w64-mingw32.cmake):
 #
 #   lumbrix-1.0-windows-x64.zip
-#     lumbrix-1.0-windows-x64/lumbrix.exe, lumbrix-check.exe   need no DLL but the system's
+#     lumbrix-1.0-windows-x64/lumbrix.exe, lumbrix-check.exe, lumbrix-list.exe
+#                                           need no DLL but the system's
 #     lumbrix-1.0-windows-x64/SPOTLITE.BAT    the nightly run (packaging/windows/)
+#     lumbrix-1.0-windows-x64/SPOTLIST.BAT    the board's list made into the listing,
+#                                             then SPOTLITE.BAT (examples/boards/)
 #     lumbrix-1.0-windows-x64/README.TXT      written for Windows, CR LF line ends
 #     lumbrix-1.0-windows-x64/examples/lumbrix.cfg, AREA3.LST
 #
@@ -12,6 +15,7 @@
 # README.TXT says what a Windows sysop needs of them.
 install(TARGETS ${LUMBRIX_SHIPPED_PROGRAMS} RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/SPOTLITE.BAT ${PROJECT_SOURCE_DIR}/packaging/windows/README.TXT
+              ${PROJECT_SOURCE_DIR}/examples/boards/SPOTLIST.BAT
         DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/lumbrix.cfg ${PROJECT_SOURCE_DIR}/examples/AREA3.LST
         DESTINATION examples)

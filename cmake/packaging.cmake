@@ -1,11 +1,12 @@
 # Installation layout and the Debian package.
 #
 #   cmake --install BUILD --prefix /usr/local
-#     bin/lumbrix, bin/lumbrix-check
-#     share/man/man1/lumbrix.1.gz, lumbrix-check.1.gz
+#     bin/lumbrix, bin/lumbrix-check, bin/lumbrix-list
+#     share/man/man1/lumbrix.1.gz, lumbrix-check.1.gz, lumbrix-list.1.gz
 #     share/doc/lumbrix/README.md, copyright, changelog.gz
 #     share/doc/lumbrix/examples/lumbrix.cfg, AREA3.LST, and the nightly run's
 #       lumbrix.cron, lumbrix-spotlight.service, lumbrix-spotlight.timer
+#     share/doc/lumbrix/examples/boards/   each board's recipe (examples/boards/)
 #
 # `cpack -G DEB` in a build directory makes lumbrix_1.0_<arch>.deb from the
 # same rules, installed under /usr; scripts/package does both steps. The
@@ -24,6 +25,7 @@ set(LUMBRIX_SHIPPED_PROGRAMS lumbrix)
 if(TARGET lumbrix-check)
   list(APPEND LUMBRIX_SHIPPED_PROGRAMS lumbrix-check)
 endif()
+list(APPEND LUMBRIX_SHIPPED_PROGRAMS lumbrix-list)
 
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/packaging-windows.cmake)
@@ -61,6 +63,7 @@ endfunction()
 install(TARGETS ${LUMBRIX_SHIPPED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 lumbrix_install_man_page(${PROJECT_SOURCE_DIR}/man/lumbrix.1)
 lumbrix_install_man_page(${PROJECT_SOURCE_DIR}/man/lumbrix-check.1)
+lumbrix_install_man_page(${PROJECT_SOURCE_DIR}/man/lumbrix-list.1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # A package without a separate upstream version keeps its one changelog as
@@ -70,6 +73,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/lumbrix.cfg ${PROJECT_SOURCE_DIR}/e
               ${PROJECT_SOURCE_DIR}/examples/lumbrix.cron ${PROJECT_SOURCE_DIR}/examples/lumbrix-spotlight.service
               ${PROJECT_SOURCE_DIR}/examples/lumbrix-spotlight.timer
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# Each board's recipe: lumbrix-list, then lumbrix --nightly (docs/boards.md).
+file(GLOB LUMBRIX_BOARD_RECIPES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/boards/*)
+install(FILES ${LUMBRIX_BOARD_RECIPES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/boards)
 
 # The changelog's latest entry names the version being packaged.
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog LUMBRIX_CHANGELOG_TOP LIMIT_COUNT 1)

@@ -6,6 +6,7 @@
 #   LUMBRIX_CORE_SOURCES   the library that holds all of the program's logic
 #   LUMBRIX_MAIN_SOURCE    the entry point of the `lumbrix` executable
 #   LUMBRIX_CHECK_MAIN_SOURCE  the entry point of the `lumbrix-check` executable
+#   LUMBRIX_LIST_MAIN_SOURCE   the entry point of the `lumbrix-list` executable
 get_filename_component(LUMBRIX_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/../src ABSOLUTE)
 
 # Every .cpp file of the directories named, relative to src/, into `out`.
@@ -22,9 +23,10 @@ endfunction()
 lumbrix_glob_sources(LUMBRIX_CORE_SOURCES
   run
   textio
-  check)
-# lumbrix-check's entry point is its own executable's.
-list(FILTER LUMBRIX_CORE_SOURCES EXCLUDE REGEX "/check/main\\.cpp$")
+  check
+  list)
+# lumbrix-check's and lumbrix-list's entry points are their own executables'.
+list(FILTER LUMBRIX_CORE_SOURCES EXCLUDE REGEX "/(check|list)/main\\.cpp$")
 
 # The platform layer. A file named for a host (posix_*.cpp, windows_*.cpp)
 # builds only for that host; any other file of the layer, for every host.
@@ -44,3 +46,4 @@ list(APPEND LUMBRIX_CORE_SOURCES ${LUMBRIX_PLATFORM_SOURCES})
 
 set(LUMBRIX_MAIN_SOURCE ${LUMBRIX_SOURCE_ROOT}/main.cpp)
 set(LUMBRIX_CHECK_MAIN_SOURCE ${LUMBRIX_SOURCE_ROOT}/check/main.cpp)
+set(LUMBRIX_LIST_MAIN_SOURCE ${LUMBRIX_SOURCE_ROOT}/list/main.cpp)

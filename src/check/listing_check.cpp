@@ -6,6 +6,7 @@
 #include "check/line_end_tally.h"
 #include "check/path_kinds.h"
 #include "check/visible_bytes.h"
+#include "list/dialect_table.h"
 #include "textio/channel_path.h"
 #include "textio/channels.h"
 #include "textio/run_error.h"
@@ -40,17 +41,58 @@ std::string UnreadListingText(const PathFacts& host) {
          "a run counts what the device gives up to its end or a byte 26, and walks what it gives when read again.";
 }
 
+// The lumbrix-list command that makes the file at `host_path` a listing in
+// place, in layout `from` (auto when empty).
+std::string ListCommand(std::string_view from, const std::string& host_path) {
+#ifdef _WIN32
+  const std::string quoted = "\"" + Visible(host_path) + "\"";
+#else
+  const std::string quoted = ShellQuoted(host_path);
+#endif
+  std::string command = "lumbrix-list ";
+  if (!from.empty()) {
+    command += "--from ";
+    command += from;
+    command += ' ';
+  }
+  command += quoted;
+  command += ' ';
+  command += quoted;
+  return command;
+}
+
+// The sentence that points to lumbrix-list for a listing that a board
+// wrote in a layout of its own, naming the layout where it is recognised.
+std::string BoardListHint(const std::optional<list::Recognised>& board, const std::string& host_path) {
+  if (!board || list::IsListingLayout(*board->dialect)) {
+    return " A file list that a board wrote becomes a listing with lumbrix-list: " + ListCommand({}, host_path) + ".";
+  }
+  return " It reads as a board's own list, " + std::string(board->dialect->name) + ": " + Visible(board->why) +
+         ". lumbrix-list makes a listing of it: " + ListCommand(board->dialect->name, host_path) + ".";
+}
+
+// What lumbrix-list recognises in the listing's first lines.
+std::optional<list::Recognised> BoardLayoutOf(FileSystem& files, const std::string& path) {
+  try {
+    const std::unique_ptr<FileHandle> file = files.OpenForRead(path);
+    return list::RecogniseStart([&](char* buffer, std::size_t size) { return file->Read(buffer, size); });
+  } catch (const PlatformError&) {
+    return std::nullopt;
+  }
+}
+
 // What the line ends found do to the count.
-void DiagnoseLineEnds(ListingFacts& facts) {
+void DiagnoseLineEnds(ListingFacts& facts, const std::optional<list::Recognised>& board) {
   const LineEnds& ends = facts.ends;
   const std::size_t editor_lines = ends.cr_lf + ends.cr_alone + ends.lf_alone + (ends.unended_last ? 1 : 0);
   if (ends.lf_alone == 0) return;
-  const std::string convert = ConvertCommand(facts.host.host_path.empty() ? facts.path : facts.host.host_path);
+  const std::string host_path = facts.host.host_path.empty() ? facts.path : facts.host.host_path;
+  const std::string convert = ConvertCommand(host_path);
   if (ends.cr_lf + ends.cr_alone == 0) {
     facts.findings.push_back({Severity::kFault,
                               "The lines end with a line feed alone (Unix line ends). lumbrix ends a line only at a "
                               "carriage return, so it sees the whole file as one line; convert it with: " +
-                                  convert + "."});
+                                  convert + "." + BoardListHint(board, host_path)});
     return;
   }
   facts.findings.push_back(
@@ -58,7 +100,24 @@ void DiagnoseLineEnds(ListingFacts& facts) {
                                " end with a line feed alone, and each runs on into the line after it, so lumbrix "
                                "counts " +
                                Lines(facts.lines_read) + " where an editor shows " + std::to_string(editor_lines) +
-                               "; convert with: " + convert + "."});
+                               "; convert with: " + convert + "." + BoardListHint(board, host_path)});
+}
+
+// A listing with no continuation line whose lines read as another board's
+// layout, one that has further description lines of its own.
+void DiagnoseBoardLayout(ListingFacts& facts, const ListingTable& table, const std::optional<list::Recognised>& board) {
+  if (!board || board->dialect->one_line || list::IsListingLayout(*board->dialect)) return;
+  if (std::any_of(table.marks.begin(), table.marks.end(),
+                  [](std::uint8_t mark) { return (mark & kContinuation) != 0; }))
+    return;
+  const std::string host_path = facts.host.host_path.empty() ? facts.path : facts.host.host_path;
+  facts.findings.push_back({Severity::kWarning,
+                            "No line continues an entry with a bar in column 32, and the lines read as a board's own "
+                            "list, " +
+                                std::string(board->dialect->name) + ": " + Visible(board->why) +
+                                ". lumbrix writes each entry without the lines that go on with it. "
+                                "lumbrix-list makes a listing of it: " +
+                                ListCommand(board->dialect->name, host_path) + "."});
 }
 
 }  // namespace
@@ -140,7 +199,9 @@ ListingFacts CheckListing(FileSystem& files, PathInspector& paths, const std::st
                                                         " after it are never counted or drawn."});
     }
   }
-  DiagnoseLineEnds(facts);
+  const auto board = facts.ends.lf_alone > 0 || facts.counted ? BoardLayoutOf(files, path) : std::nullopt;
+  DiagnoseLineEnds(facts, board);
+  if (facts.counted && facts.ends.lf_alone == 0) DiagnoseBoardLayout(facts, table, board);
   if (facts.counted && facts.lines_read == 0) {
     facts.findings.push_back({Severity::kFault,
                               "The listing holds no line: every walk meets its end at once and "

@@ -404,6 +404,12 @@ struct InspectionHost {
 // The real host's files for lumbrix-check. Made once per process, on first use.
 InspectionHost& HostInspection();
 
+// Makes the process's standard input and output carry bytes as they are,
+// for a program that reads or writes a listing through them: on Windows the
+// C library's text mode would turn CR LF into LF on the way in and LF into
+// CR LF on the way out. Nothing to do on a POSIX host.
+void UseBinaryStandardStreams();
+
 // True when the processor compares 32 bytes in one step and counts bits
 // (x86-64 with AVX2, BMI1 and POPCNT, and a system that keeps the 32-byte
 // registers), as the C library found when it loaded the program; false on

@@ -17,4 +17,6 @@ InspectionHost& HostInspection() {
   return inspection.host;
 }
 
+void UseBinaryStandardStreams() {}
+
 }  // namespace lumbrix

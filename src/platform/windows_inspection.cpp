@@ -1,4 +1,9 @@
 // The real host as lumbrix-check sees it on Windows, put together on first use.
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include "platform/windows_factories.h"
 
 namespace lumbrix {
@@ -15,6 +20,11 @@ struct WindowsInspection {
 InspectionHost& HostInspection() {
   static WindowsInspection inspection;
   return inspection.host;
+}
+
+void UseBinaryStandardStreams() {
+  (void)::_setmode(::_fileno(stdin), _O_BINARY);
+  (void)::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
 }  // namespace lumbrix

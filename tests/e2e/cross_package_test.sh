@@ -52,7 +52,7 @@ done
 
 for who in reference package; do
   mkdir "$SCRATCH/$who"
-  cp "$docs"/examples/* "$SCRATCH/$who"
+  cp "$docs/examples/lumbrix.cfg" "$docs/examples/AREA3.LST" "$SCRATCH/$who"
 done
 reference_launch=$(frozen_clock_launch "$LUMBRIX_REFERENCE_BIN")
 package_launch=$(frozen_clock_launch "$program")

@@ -3,7 +3,8 @@
 # scripts/package builds it, checked by lintian, unpacked by dpkg-deb, and
 # the unpacked binary run on the example file area shipped in its
 # documentation, with standard input and output redirected, under a frozen
-# clock.
+# clock; the unpacked lumbrix-list makes a board's list into a listing that
+# the unpacked lumbrix draws from.
 source "$(dirname "$0")/lib.sh"
 : "${LUMBRIX_BUILD_DIR:?set LUMBRIX_BUILD_DIR to the build tree}"
 
@@ -31,18 +32,25 @@ done
 
 root="$SCRATCH/root"
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/lumbrix usr/share/man/man1/lumbrix.1.gz usr/share/doc/lumbrix/README.md \
+for f in usr/bin/lumbrix usr/bin/lumbrix-check usr/bin/lumbrix-list usr/share/man/man1/lumbrix.1.gz \
+  usr/share/man/man1/lumbrix-check.1.gz usr/share/man/man1/lumbrix-list.1.gz usr/share/doc/lumbrix/README.md \
   usr/share/doc/lumbrix/copyright usr/share/doc/lumbrix/changelog.gz \
   usr/share/doc/lumbrix/examples/lumbrix.cfg usr/share/doc/lumbrix/examples/AREA3.LST; do
   [ -f "$root/$f" ] || fail "package lacks /$f"
 done
-[ -x "$root/usr/bin/lumbrix" ] || fail "/usr/bin/lumbrix is not executable"
-zcat "$root/usr/share/man/man1/lumbrix.1.gz" | cmp -s - "$LUMBRIX_SOURCE_DIR/man/lumbrix.1" ||
-  fail "the packaged man page is not man/lumbrix.1"
+for program in lumbrix lumbrix-check lumbrix-list; do
+  [ -x "$root/usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
+  zcat "$root/usr/share/man/man1/$program.1.gz" | cmp -s - "$LUMBRIX_SOURCE_DIR/man/$program.1" ||
+    fail "the packaged man page is not man/$program.1"
+done
+for recipe in "$LUMBRIX_SOURCE_DIR"/examples/boards/*; do
+  cmp -s "$recipe" "$root/usr/share/doc/lumbrix/examples/boards/${recipe##*/}" ||
+    fail "the package lacks examples/boards/${recipe##*/}"
+done
 
 area="$SCRATCH/area"
 mkdir "$area"
-cp "$root"/usr/share/doc/lumbrix/examples/* "$area"
+find "$root/usr/share/doc/lumbrix/examples" -maxdepth 1 -type f -exec cp {} "$area" \;
 launch=$(frozen_clock_launch "$root/usr/bin/lumbrix")
 status=0
 (cd "$area" && eval "$launch" '"$root/usr/bin/lumbrix"' </dev/null >stdout.txt) || status=$?
@@ -56,4 +64,13 @@ credit=$'                                 Glimmerwatchbeacon Written By: Tessava
 expect_eq "${lines[${#lines[@]} - 1]}" "$credit" "last line of the bulletin"
 [ "${#lines[@]}" -ge 5 ] || fail "no entry between header and credit line"
 grep -qF $'Lumbrix v1.0 - Written By Tessavane\r' "$area/stdout.txt" || fail "no report on standard output"
+
+# The packaged lumbrix-list on WWIV's list, then the run on its listing.
+"$root/usr/bin/lumbrix-list" "$LUMBRIX_SOURCE_DIR/tests/list/samples/wwiv-files-list-ext.txt" "$area/AREA3.LST" \
+  2>"$SCRATCH/list.err" || fail "the packaged lumbrix-list: $(cat "$SCRATCH/list.err")"
+grep -q '^lumbrix-list: wwiv: 12 entries, ' "$SCRATCH/list.err" || fail "lumbrix-list's summary: $(cat "$SCRATCH/list.err")"
+(cd "$area" && eval "$launch" '"$root/usr/bin/lumbrix"' --nightly </dev/null >/dev/null 2>"$SCRATCH/run.err") ||
+  fail "the packaged lumbrix on the converted listing: $(cat "$SCRATCH/run.err")"
+grep -q '^lumbrix: spotlight written: [a-z0-9]*\.[a-z0-9]*, SPOTLITE.TXT$' "$SCRATCH/run.err" ||
+  fail "the run on the converted listing: $(cat "$SCRATCH/run.err")"
 echo PASS

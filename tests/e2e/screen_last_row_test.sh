@@ -19,7 +19,7 @@ expect_last_row_kept() {
 }
 
 # A whole run of the example area: the report and the entry.
-cp "$LUMBRIX_SOURCE_DIR"/examples/* "$SCRATCH/"
+cp "$LUMBRIX_SOURCE_DIR/examples/lumbrix.cfg" "$LUMBRIX_SOURCE_DIR/examples/AREA3.LST" "$SCRATCH/"
 start_pane "$(pane_script)"
 wait_for_file "$SCRATCH/status"
 expect_eq "$(row 2)" "Lumbrix v1.0 - Written By Tessavane" "whole run: row 2"

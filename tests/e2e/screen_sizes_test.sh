@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 
 export LC_ALL=C.UTF-8  # the pane's text is UTF-8; cuts count characters
 LUMBRIX_LAUNCH=$(frozen_clock_launch)
-cp "$LUMBRIX_SOURCE_DIR"/examples/* "$SCRATCH/"
+cp "$LUMBRIX_SOURCE_DIR/examples/lumbrix.cfg" "$LUMBRIX_SOURCE_DIR/examples/AREA3.LST" "$SCRATCH/"
 # Standard error goes to a file: a loader's complaint (a cross build's
 # launcher under LD_PRELOAD) would otherwise land on cells the program must
 # not touch.
