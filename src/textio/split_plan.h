@@ -1,6 +1,6 @@
 // When a count goes through a file in several ranges at once, and in how
 // many. Measured on whole runs against `wc -l` (docs/performance.md): below
-// about 6 MiB the start of a thread and its wake-up on another processor
+// about 4 MiB the start of a thread and its wake-up on another processor
 // cost about what a range saves; from there on each range of a MiB or more
 // pays, up to eight.
 #pragma once
@@ -12,7 +12,7 @@ namespace lumbrix {
 
 struct SplitPlan {
   // A file shorter than this is counted in one pass.
-  std::uint64_t fewest_split_bytes = 6 * 1024 * 1024;
+  std::uint64_t fewest_split_bytes = 4 * 1024 * 1024;
   // Each range holds at least this many bytes.
   std::uint64_t fewest_range_bytes = 1024 * 1024;
   // The most ranges a count reads at once, whatever the processors: past

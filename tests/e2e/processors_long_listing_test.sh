@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A long listing on every processor the process may use, and on one. A
-# settled listing of 6 MiB or more is counted in ranges at once, one a
+# settled listing of 4 MiB or more is counted in ranges at once, one a
 # processor the process may use (up to eight, each of 1 MiB or more), the
 # later ones on helper threads; pinned to one (taskset) it starts no helper
 # and counts in one pass.
