@@ -107,4 +107,32 @@ expect_bytes changed.bulletin $'\r\n<< File In The Spotlight For 03-05-1996 Is I
   "changed listing: bulletin"
 expect_tail changed.out "$expected" "changed listing: standard output"
 cmp -s changed.bulletin "unchanged-14:16:50.50.bulletin" && fail "changed listing: the change did not move the entry"
+
+# A line past the limit three quarters of the way in, in a later range:
+# every count of a nightly run fails with 5 there and starts again, with
+# new ranges, on all processors and on one alike; and three runs at once on
+# all processors each give the same.
+{ head -n 130000 changed.lst; head -c 40000 /dev/zero | tr '\0' x; printf '\r\n'; tail -n +130001 changed.lst; } >AREA.LST
+rm -f SPOT.TXT
+sleep 1.2
+nightly() {
+  local status=0
+  (eval exec $1 "$(frozen_clock_launch "" "1996-03-05 12:00:00.50")" '"$LUMBRIX_BIN" --nightly=2' </dev/null \
+    >"$2.out" 2>"$2.err") || status=$?
+  echo "$status" >"$2.status"
+}
+nightly "" long-all
+nightly "$pin" long-one
+nightly "" long-a & nightly "" long-b & nightly "" long-c &
+wait
+expect_eq "$(cat long-all.status)" 2 "a line past the limit: the nightly status"
+grep -q '^lumbrix: error 5 .* while counting the listing' long-all.err &&
+  grep -q '^lumbrix: the same failure came back 2 more times' long-all.err ||
+  fail "a line past the limit: every count does not fail with 5: $(cat long-all.err)"
+for other in long-one long-a long-b long-c; do
+  expect_eq "$(cat $other.status)" 2 "$other: the nightly status"
+  cmp -s long-all.out $other.out || fail "$other: standard output differs from the run on all processors"
+  cmp -s long-all.err $other.err || fail "$other: standard error differs from the run on all processors"
+done
+[ ! -e SPOT.TXT ] || fail "a line past the limit: a bulletin was written"
 echo PASS
