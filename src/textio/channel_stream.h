@@ -161,8 +161,12 @@ class Channel {
   std::unique_ptr<IndexCursor> Unfollow();
 
   // Gives up the channel's buffer, for the next channel to use: its memory
-  // is then already mapped and in the cache. The channel is not used again.
+  // is then already mapped and in the cache. The channel is not used again
+  // until it is given another (UseBuffer).
   PageBuffer ReleaseBuffer() { return std::move(buffer_); }
+  // Gives an input channel made without a buffer, or one that has given its
+  // own up, the buffer to read through from its next Resume on.
+  void UseBuffer(PageBuffer buffer) { buffer_ = std::move(buffer); }
 
   // Collects output bytes, handing the buffer to the file each time it is
   // full. A character device drops the end-of-file mark.

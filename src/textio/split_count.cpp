@@ -37,10 +37,11 @@ enum class RangeEnd {
 };
 
 // One range of the file and its count. Set up on the program's thread; from
-// the start of its helper until it is waited for, only that helper touches
-// it, but for the shared `decided`.
+// the start of the helpers until they are waited for, only the thread that
+// takes it touches it.
 struct Range {
   std::size_t number = 0;
+  ReadPoint start;                   // its certain line start, as a channel stands there
   std::uint64_t next = kNoOffset;    // where the next range begins; none for the last
   std::unique_ptr<Channel> channel;  // null for the first, which the count's own channel reads
   LineIndex index;
@@ -50,9 +51,13 @@ struct Range {
   bool same_file = false;  // the file's version was the count's as the range ended
 };
 
-// The ranges of one count, and the first of them that has decided it.
+// The ranges of one count, a buffer for each thread that counts them after
+// the first, the next range a thread may take, and the first of them that
+// has decided the count.
 struct SplitCount {
   std::vector<std::unique_ptr<Range>> ranges;
+  std::vector<PageBuffer> buffers;
+  std::atomic<std::size_t> next_to_take = 1;  // the first is the program's thread's own
   std::atomic<std::size_t> decided = std::numeric_limits<std::size_t>::max();
 
   // Notes that range `number` decides the count, unless an earlier one does.
@@ -97,46 +102,57 @@ bool StandAtCertainLineStart(Channel& channel, std::uint64_t offset) {
   return false;
 }
 
-// The number of ranges for a file of `version`: one a processor the process
-// may use, up to the plan's most, each of at least the plan's bytes; one
-// for a file shorter than the plan splits.
-std::size_t RangesFor(const std::optional<FileVersion>& version, const Helpers& helpers, const SplitPlan& plan) {
+// The number of ranges for a file of `version` counted by `threads`: each
+// of at least the plan's bytes, up to the plan's number for each thread;
+// one for a file shorter than the plan splits.
+std::size_t RangesFor(const std::optional<FileVersion>& version, std::size_t threads, const SplitPlan& plan) {
   if (!version || !version->settled || version->size < plan.fewest_split_bytes || plan.fewest_range_bytes == 0) {
     return 1;
   }
-  const std::uint64_t by_size = version->size / plan.fewest_range_bytes;
-  return static_cast<std::size_t>(std::min<std::uint64_t>({by_size, plan.most_ranges, helpers.ProcessorsAllowed()}));
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(version->size / plan.fewest_range_bytes, threads * plan.ranges_per_thread));
 }
 
 // The ranges of a file of `version` split `wanted` ways, each after the
-// first on a channel of its own standing at its certain line start. Fewer
-// where a range holds no such start; none when the host gives no second
-// handle on the file.
-void PrepareRanges(const Channel& in, const FileVersion& version, std::size_t wanted, SplitCount& count) {
+// first with a handle of its own and its certain line start, found by one
+// channel that reads each range's first block in turn; and a buffer for
+// each of `threads` but the program's own first. Fewer ranges where one
+// holds no such start; none when the host gives no second handle on the
+// file.
+void PrepareRanges(const Channel& in, const FileVersion& version, std::size_t wanted, std::size_t threads,
+                   SplitCount& count) {
+  std::unique_ptr<FileHandle> probe_file = in.OpenAgain();
+  if (!probe_file) return;
+  Channel probe(std::move(probe_file), ChannelMode::kInput, PageBuffer(kLargestRefill));
+  if (probe.Version() != version) return;
   count.ranges.push_back(std::make_unique<Range>());
   std::uint64_t last_start = 0;
   for (std::size_t k = 1; k < wanted; ++k) {
     const std::uint64_t boundary = version.size / wanted * k / kLargeRefill * kLargeRefill;
     const std::uint64_t next_boundary = k + 1 < wanted ? version.size / wanted * (k + 1) : version.size;
+    if (!StandAtCertainLineStart(probe, boundary)) continue;
+    const std::uint64_t start = probe.Offset();
+    if (start >= next_boundary || start <= last_start) continue;
     std::unique_ptr<FileHandle> file = in.OpenAgain();
     if (!file) {
       count.ranges.clear();
       return;
     }
-    auto channel = std::make_unique<Channel>(std::move(file), ChannelMode::kInput, PageBuffer(kLargestRefill));
-    if (channel->Version() != version || !StandAtCertainLineStart(*channel, boundary)) continue;
-    const std::uint64_t start = channel->Offset();
-    if (start >= next_boundary || start <= last_start) continue;
+    auto range = std::make_unique<Range>();
+    range->start = probe.Point();
+    range->channel = std::make_unique<Channel>(std::move(file), ChannelMode::kInput, PageBuffer());
+    if (range->channel->Version() != version) continue;
     count.ranges.back()->next = start;
     last_start = start;
-    auto range = std::make_unique<Range>();
-    range->channel = std::move(channel);
     count.ranges.push_back(std::move(range));
   }
   for (std::size_t k = 0; k < count.ranges.size(); ++k) {
     count.ranges[k]->number = k;
     count.ranges[k]->index.Begin(version, count.ranges.size());
   }
+  const std::size_t buffers = std::min(threads, count.ranges.size());
+  if (buffers > 0) count.buffers.push_back(probe.ReleaseBuffer());
+  while (count.buffers.size() < buffers) count.buffers.emplace_back(kLargestRefill);
 }
 
 bool SameFile(const Channel& in, const FileVersion& version) noexcept {
@@ -147,10 +163,12 @@ bool SameFile(const Channel& in, const FileVersion& version) noexcept {
   }
 }
 
-// Counts `range` on `in` from where it stands to the next range's start or
-// the end of the data, whichever comes first.
+// Counts `range` on `in` from its start (where `in` stands already for the
+// first) to the next range's start or the end of the data, whichever comes
+// first; nothing for a range after one that has decided.
 void CountRange(Range& range, Channel& in, const FileVersion& version, SplitCount& count) noexcept {
   try {
+    if (range.number > 0 && !count.Stopped(range.number)) in.Resume(range.start);
     for (;;) {
       if (count.Stopped(range.number)) break;
       const std::size_t taken = SkipLinesFrom(in, kLinesBetweenLooks, {&range.index, range.lines, range.next});
@@ -189,6 +207,25 @@ class PlainAllocations {
   std::new_handler saved_;
 };
 
+// Takes the ranges not yet taken, one after the other, and counts each on
+// its own channel through the buffer `buffer` of the count: the work of
+// every helper, and of the program's thread once it has counted the first.
+// A thread whose processor is busy with other work takes fewer. A range
+// that decides keeps the buffer, for the count's channel to take over
+// (nothing after it counts).
+void CountRangesLeft(const FileVersion& version, SplitCount& count, std::size_t buffer) noexcept {
+  PageBuffer& mine = count.buffers[buffer];
+  for (;;) {
+    const std::size_t k = count.next_to_take.fetch_add(1, std::memory_order_relaxed);
+    if (k >= count.ranges.size()) return;
+    Range& range = *count.ranges[k];
+    range.channel->UseBuffer(std::move(mine));
+    CountRange(range, *range.channel, version, count);
+    if (range.end == RangeEnd::kDataEnded || range.end == RangeEnd::kFailed) return;
+    mine = range.channel->ReleaseBuffer();
+  }
+}
+
 // The helpers of a count, each waited for on every way out of it. On a way
 // out by a failure, each is told to stop first.
 class RangeHelpers {
@@ -201,16 +238,16 @@ class RangeHelpers {
     WaitForAll();
   }
 
-  // Starts a helper for every range after the first. False when one cannot
-  // be had: the count is then not split, and those started are stopped.
-  bool StartAll(Helpers& helpers, const FileVersion& version) {
+  // Starts `wanted` helpers on the ranges after the first. False when one
+  // cannot be had: the count is then not split, and those started are
+  // stopped.
+  bool StartAll(Helpers& helpers, std::size_t wanted, const FileVersion& version) {
     const PlainAllocations plain;
     try {
-      helpers_.reserve(count_.ranges.size() - 1);
-      for (std::size_t k = 1; k < count_.ranges.size(); ++k) {
-        Range& range = *count_.ranges[k];
+      helpers_.reserve(wanted);
+      for (std::size_t k = 1; k <= wanted; ++k) {
         std::unique_ptr<HelperThread> helper =
-            helpers.Start([&range, &version, &count = count_] { CountRange(range, *range.channel, version, count); });
+            helpers.Start([&version, &count = count_, k] { CountRangesLeft(version, count, k); });
         if (!helper) {
           count_.Decide(0);
           WaitForAll();
@@ -254,36 +291,41 @@ std::size_t JoinRanges(Channel& in, LineIndex& index, const SplitCount& count) {
   return lines;  // not reached: the last range has no next start to reach
 }
 
-// True when every range ended on the file the count began on, and each one
-// up to the one that decides ended as a single pass would have there.
+// True when each range up to the one that decides ended as a single pass
+// would have there, on the file the count began on.
 bool RangesHold(const SplitCount& count) {
   const std::size_t decided = count.decided.load();
-  for (const std::unique_ptr<Range>& range : count.ranges) {
-    if (!range->same_file) return false;
-    if (range->number < decided && range->end != RangeEnd::kReachedNext) return false;
+  if (decided >= count.ranges.size()) return false;
+  for (std::size_t k = 0; k <= decided; ++k) {
+    const Range& range = *count.ranges[k];
+    if (!range.same_file || (k < decided && range.end != RangeEnd::kReachedNext)) return false;
   }
-  return decided < count.ranges.size();
+  return true;
 }
 
 }  // namespace
 
 std::size_t CountLinesInRanges(Channel& in, LineIndex& index, Helpers& helpers, const SplitPlan& plan) {
   const std::optional<FileVersion> version = index.version();
-  const std::size_t wanted = RangesFor(version, helpers, plan);
-  if (wanted < 2) return SkipLinesFrom(in, kAllLines, {&index});
+  // One thread a processor the process may use, the program's own among
+  // them, up to the plan's most.
+  const std::size_t threads = std::min(helpers.ProcessorsAllowed(), plan.most_threads);
+  const std::size_t wanted = RangesFor(version, threads, plan);
+  if (wanted < 2 || threads < 2) return SkipLinesFrom(in, kAllLines, {&index});
 
   SplitCount count;
   try {
     const PlainAllocations plain;
-    PrepareRanges(in, *version, wanted, count);
+    PrepareRanges(in, *version, wanted, threads, count);
   } catch (const std::bad_alloc&) {
     count.ranges.clear();
   }
   if (count.ranges.size() < 2) return SkipLinesFrom(in, kAllLines, {&index});
   {
     RangeHelpers started(count);
-    if (!started.StartAll(helpers, *version)) return SkipLinesFrom(in, kAllLines, {&index});
+    if (!started.StartAll(helpers, count.buffers.size() - 1, *version)) return SkipLinesFrom(in, kAllLines, {&index});
     CountRange(*count.ranges.front(), in, *version, count);
+    if (count.ranges.front()->end == RangeEnd::kReachedNext) CountRangesLeft(*version, count, 0);
     started.WaitForAll();
   }
   if (!RangesHold(count)) return CountInOnePass(in, index);

@@ -15,9 +15,13 @@ struct SplitPlan {
   std::uint64_t fewest_split_bytes = 4 * 1024 * 1024;
   // Each range holds at least this many bytes.
   std::uint64_t fewest_range_bytes = 1024 * 1024;
-  // The most ranges a count reads at once, whatever the processors: past
+  // The most threads a count runs at once, whatever the processors: past
   // this the host's copy of the file's pages gains little more.
-  std::size_t most_ranges = 8;
+  std::size_t most_threads = 8;
+  // Ranges for each thread: a thread whose processor the host shares with
+  // other work takes fewer of them, and the others more, so that the count
+  // does not wait long for the slowest.
+  std::size_t ranges_per_thread = 4;
 };
 
 }  // namespace lumbrix

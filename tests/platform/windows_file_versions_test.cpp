@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -204,7 +203,8 @@ TEST_F(WindowsFileVersions, TheCountInRangesAndTheWalkThroughItsIndex) {
   channels.CloseChannel(2);
   const std::uint64_t counted = tally.read;
   if (ProcessorsAllowed() >= 2) {
-    EXPECT_EQ(tally.opened_again, std::min(ProcessorsAllowed(), 3) - 1);
+    EXPECT_EQ(tally.opened_again, 3)
+        << "a handle to find where the ranges begin, and one for each range after the first";
     EXPECT_TRUE(tally.read_beside) << "a later range was read on a helper thread";
     EXPECT_LT(counted, listing.size() + listing.size() / 8) << "the ranges met, and nothing was read twice";
   }

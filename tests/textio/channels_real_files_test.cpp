@@ -68,15 +68,15 @@ class CountedHelpers : public Helpers {
   std::unique_ptr<Helpers> host_ = posix::MakeHelpers();
 };
 
-// The helpers a count of `bytes` starts: one a range after the first, one
-// range a processor this process may run on, up to the plan's most, each
-// of at least the plan's bytes.
+// The helpers a count of `bytes` starts: one a processor this process may
+// run on but the first, up to the plan's most threads, when the listing
+// holds as many ranges of the plan's bytes.
 int HelpersFor(std::size_t bytes, const SplitPlan& plan) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   const int processors = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
   const std::size_t ranges = std::min<std::size_t>(
-      {bytes / plan.fewest_range_bytes, plan.most_ranges, static_cast<std::size_t>(std::max(processors, 1))});
+      {bytes / plan.fewest_range_bytes, plan.most_threads, static_cast<std::size_t>(std::max(processors, 1))});
   return ranges >= 2 ? static_cast<int>(ranges) - 1 : 0;
 }
 

@@ -120,8 +120,9 @@ TEST_P(SplitCountTest, GivesWhatOnePassGives) {
   }
   ranges.CloseChannel(kCount);
   EXPECT_EQ(helpers.started, c.helpers);
-  // Ranges read the file once, and the block where each begins once more.
-  EXPECT_EQ(BytesRead(files) <= c.content.size() + 3 * kLargeRefill, c.reads_once);
+  // Ranges read the file once, and the block where each of the two after
+  // the first begins twice more: to find its start, and as it begins.
+  EXPECT_EQ(BytesRead(files) <= c.content.size() + 2 * 2 * kLargeRefill, c.reads_once);
   EXPECT_EQ(CountAndWalk(ranges, files), expected);
 }
 
