@@ -78,6 +78,12 @@ void Converter::Handle(ReadLine& read, const InputLine& line) {
   switch (read.kind) {
     case Kind::kEntry:
       FlushEntry();
+      // A name of blanks or control bytes would make an entry line that
+      // no draw stops at.
+      if (std::none_of(read.name.begin(), read.name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) > ' '; })) {
+        return Unfit(UnfitLine(line.text), line);
+      }
       pending_ = Pending{};
       pending_->entry.name = Clean(read.name, line.number);
       pending_->entry.size = Clean(read.size, line.number);
