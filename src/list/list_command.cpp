@@ -132,6 +132,9 @@ void Convert(const ListOptions& options, FileSystem& files, ListStreams streams,
     converter.Take(line);
     lines = line.number;
   }
+  // Closed before the listing takes its place, which may be the input's:
+  // Windows replaces no file that is open.
+  input.reset();
   converter.Finish(lines);
   if (reader.DataAfterMark()) {
     result.warnings.Add(reader.MarkLine(), "a byte 26 (end-of-file mark) ends the data; what follows it is left out");
