@@ -59,7 +59,7 @@ void Converter::Take(const InputLine& line) {
   std::string_view text = line.text;
   if (line.number == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::string cp437;
-  if (dialect_.utf8) {
+  if (dialect_.utf8 || options_.utf8) {
     cp437 = Cp437FromUtf8(text, [&](char32_t lacking) {
       warnings_.Add(line.number, CodePointName(lacking) + " has no character in code page 437; written as \"?\"");
     });
