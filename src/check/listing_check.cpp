@@ -45,7 +45,9 @@ std::string UnreadListingText(const PathFacts& host) {
 // place, in layout `from` (auto when empty).
 std::string ListCommand(std::string_view from, const std::string& host_path) {
 #ifdef _WIN32
-  const std::string quoted = "\"" + Visible(host_path) + "\"";
+  std::string quoted = "\"";
+  quoted += Visible(host_path);
+  quoted += '"';
 #else
   const std::string quoted = ShellQuoted(host_path);
 #endif

@@ -59,7 +59,7 @@ void Converter::Take(const InputLine& line) {
   std::string_view text = line.text;
   if (line.number == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::string cp437;
-  if (dialect_.utf8) {
+  if (dialect_.utf8 || options_.utf8) {
     cp437 = Cp437FromUtf8(text, [&](char32_t lacking) {
       warnings_.Add(line.number, CodePointName(lacking) + " has no character in code page 437; written as \"?\"");
     });
@@ -78,6 +78,12 @@ void Converter::Handle(ReadLine& read, const InputLine& line) {
   switch (read.kind) {
     case Kind::kEntry:
       FlushEntry();
+      // A name of blanks or control bytes would make an entry line that
+      // no draw stops at.
+      if (std::none_of(read.name.begin(), read.name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) > ' '; })) {
+        return Unfit(UnfitLine(line.text), line);
+      }
       pending_ = Pending{};
       pending_->entry.name = Clean(read.name, line.number);
       pending_->entry.size = Clean(read.size, line.number);

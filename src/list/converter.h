@@ -18,6 +18,7 @@ namespace lumbrix::list {
 struct ConvertOptions {
   bool entries_only = false;       // titles, headers, footers and blank lines left out
   bool drop_placeholders = false;  // "No description available" and the like left out
+  bool utf8 = false;               // the text is UTF-8, whatever the layout's own
 };
 
 // What the summary line tells.

@@ -8,6 +8,7 @@
 #include "list/list_error.h"
 #include "list/list_options.h"
 #include "list/output_target.h"
+#include "list/text_fields.h"
 #include "textio/visible_bytes.h"
 #include "version.h"
 
@@ -116,12 +117,22 @@ void Convert(const ListOptions& options, FileSystem& files, ListStreams streams,
   }
   result.layout = dialect->name;
   WarnOfUnusedOptions(options, *dialect, result.warnings);
+  // A list in code page 437 written out in UTF-8 (Synchronet's -utf8).
+  ConvertOptions convert = options.convert;
+  if (!dialect->utf8 && !IsListingLayout(*dialect)) {
+    std::string start;
+    for (const InputLine& line : ahead) start += line.text;
+    if (LooksLikeUtf8(start)) {
+      convert.utf8 = true;
+      result.notes += "lumbrix-list: the text is UTF-8: each character is written in code page 437\n";
+    }
+  }
 
   std::unique_ptr<OutputTarget> target =
       options.output == "-" ? StreamOutput(streams.output) : FileOutput(files, options.output);
   result.written_to = target->Name();
   ListingOutput output(*target);
-  Converter converter(*dialect, options.layout, options.convert, output, result.warnings);
+  Converter converter(*dialect, options.layout, convert, output, result.warnings);
   std::size_t lines = 0;
   for (const InputLine& line : ahead) {
     converter.Take(line);
@@ -132,6 +143,9 @@ void Convert(const ListOptions& options, FileSystem& files, ListStreams streams,
     converter.Take(line);
     lines = line.number;
   }
+  // Closed before the listing takes its place, which may be the input's:
+  // Windows replaces no file that is open.
+  input.reset();
   converter.Finish(lines);
   if (reader.DataAfterMark()) {
     result.warnings.Add(reader.MarkLine(), "a byte 26 (end-of-file mark) ends the data; what follows it is left out");

@@ -111,7 +111,8 @@ class Import : public Dialect {
       return;
     }
     const std::size_t at = marker_column_ - 1;
-    const char mark = at < line.size() ? line[at] : ' ';
+    char mark = at < line.size() ? line[at] : ' ';
+    if (mark == '\t') mark = ' ';
     if (mark != marker_) {
       const Split name = FirstWord(line);
       out.push_back(EntryLine(name.word, {}, {}, name.rest));

@@ -109,6 +109,25 @@ bool IsPlaceholder(std::string_view description, std::string_view name) {
   return false;
 }
 
+bool LooksLikeUtf8(std::string_view bytes) {
+  bool multibyte = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    }
+    multibyte = true;
+    i += length;
+  }
+  return multibyte;
+}
+
 std::string Cp437FromUtf8(std::string_view utf8, const std::function<void(char32_t)>& lacking) {
   std::string out;
   std::size_t i = 0;

@@ -39,6 +39,11 @@ std::string ListingSize(std::string_view text);
 // description available", or the file's own name).
 bool IsPlaceholder(std::string_view description, std::string_view name);
 
+// True when `bytes` hold a character of more than one byte in UTF-8 and no
+// byte above 127 outside such a character: text that a board wrote in
+// UTF-8 rather than code page 437, whose upper bytes seldom form one.
+bool LooksLikeUtf8(std::string_view bytes);
+
 // `utf8` in code page 437. A character the code page lacks becomes "?" and
 // is told to `lacking` with its code point; a byte that is no UTF-8 is kept.
 std::string Cp437FromUtf8(std::string_view utf8, const std::function<void(char32_t)>& lacking);

@@ -2,7 +2,8 @@
 # lumbrix-list's listing byte for byte: the shipped example comes back as it
 # was, from a file and through a pipe; the fields of an entry stand in their
 # columns (wider ones pushed, a blank kept between), a long description is
-# broken at blanks and an unbreakable word stays whole; --entries-only and
+# broken at blanks and an unbreakable word stays whole; a list in UTF-8
+# gives what its code page 437 original gives; --entries-only and
 # --drop-placeholders leave out what they name; a list converted in place
 # leaves nothing beside it; the memory of a long list stays that of one
 # entry; --help, --version and --from help.
@@ -78,6 +79,17 @@ list --entries-only --drop-placeholders "$SCRATCH/hdr.txt" "$SCRATCH/entries.lst
 expect_bytes "$SCRATCH/entries.lst" " "$'\r\n'"\
 NOTES.DOC        512"$'\r\n'"\
 EMPTY.ZIP       1.0K            but a second line"$'\r\n'" "$'\r\n' "entries only, no placeholders"
+
+# Synchronet's list written in UTF-8 (-utf8) gives the listing its code
+# page 437 original gives, and says it took the text for UTF-8.
+sample="$LUMBRIX_SOURCE_DIR/tests/list/samples/synchronet-filelist-hdr-ext.txt"
+list <"$sample" >"$SCRATCH/cp437.lst"
+iconv -f CP437 -t UTF-8 "$sample" >"$SCRATCH/utf8.txt"
+list <"$SCRATCH/utf8.txt" >"$SCRATCH/utf8.lst"
+expect_eq "$status" 0 "UTF-8: exit status ($(cat "$SCRATCH/err"))"
+grep -qx 'lumbrix-list: the text is UTF-8: each character is written in code page 437' "$SCRATCH/err" ||
+  fail "UTF-8: not told: $(cat "$SCRATCH/err")"
+cmp "$SCRATCH/cp437.lst" "$SCRATCH/utf8.lst" || fail "UTF-8: a listing other than the code page 437 list's"
 
 # In place: a Synchronet list with LF line ends becomes the listing, the
 # file replaced whole, nothing left beside it; lumbrix-check takes it.

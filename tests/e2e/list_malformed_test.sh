@@ -15,7 +15,7 @@ mkdir "$inputs" "$out"
 
 # The inputs, made here so that their bytes are plain to read.
 cp "$samples/classic-files-bbs.txt" "$inputs/"
-head -c 4096 "$LUMBRIX_LIST_BIN" >"$inputs/binary.dat"
+gzip -9n <"$samples/classic-files-bbs.txt" >"$inputs/binary.dat"  # a list archived by mistake
 { printf 'BIG.ZIP  '; head -c 1048576 /dev/zero | tr '\0' 'x'; printf '\r\n'; } >"$inputs/long.txt"
 : >"$inputs/empty.txt"
 { head -n 6 "$samples/classic-files-bbs.txt"; sed -n '7,12p' "$samples/classic-files-bbs.txt" | tr -d '\r'; } \
@@ -49,7 +49,7 @@ while IFS='|' read -r name status message input args; do
     ! cmp -s "$SCRATCH/old.lst" "$out/AREA.LST" || fail "$name: the listing was not written"
   fi
 done <<EOF
-binary data|2|line 1: holds a NUL byte at column|binary.dat|
+binary data|2|line 1: holds a NUL byte at column 4: this is no text file list (binary data?)|binary.dat|
 a line of 1 MB|2|line 1: is longer than 32766 bytes, the most lumbrix reads as one line|long.txt|--from files-bbs
 an empty file|2|the input is empty: there is no file list to convert; nothing written|empty.txt|
 mixed line ends|1|files-bbs: 12 entries, 14 lines, 0 descriptions wrapped|mixed.txt|

@@ -62,4 +62,10 @@ expect_eq "$(tr -cd '\n' <"$home/AREA3.LST" | wc -c)" 28 "lumbrix-list.exe: line
 (cd "$home" && $LUMBRIX_EMULATOR "$home/lumbrix-list.exe" --from synchronet <GAMES.TXT >PIPED.LST) 2>"$SCRATCH/err" ||
   fail "lumbrix-list.exe through a pipe: $(cat "$SCRATCH/err")"
 cmp -s "$home/AREA3.LST" "$home/PIPED.LST" || fail "lumbrix-list.exe: the piped listing differs"
+# In place, on a list long enough that the listing is opened while the
+# list is still read: Windows replaces the file only once it is closed.
+awk 'BEGIN { for (i = 0; i < 4000; i++) printf "F%05d.ZIP  File number %d of a long list\n", i, i }' >"$home/BIG.LST"
+(cd "$home" && $LUMBRIX_EMULATOR "$home/lumbrix-list.exe" BIG.LST BIG.LST) 2>"$SCRATCH/err" ||
+  fail "lumbrix-list.exe in place: $(cat "$SCRATCH/err")"
+expect_eq "$(grep -c $'^F0[0-9]*\\.ZIP .*\r$' "$home/BIG.LST")" 4000 "lumbrix-list.exe in place: entries"
 echo PASS

@@ -50,5 +50,13 @@ TEST(TextFields, Utf8ToCodePage437) {
   EXPECT_EQ(lacking, (std::vector<char32_t>{0x2603, 0x263A}));
 }
 
+TEST(TextFields, Utf8ToldFromCodePage437) {
+  EXPECT_TRUE(LooksLikeUtf8("Caf\xC3\xA9 \xE2\x96\x91"));
+  EXPECT_FALSE(LooksLikeUtf8("plain ASCII"));           // nothing to turn
+  EXPECT_FALSE(LooksLikeUtf8("Caf\x82 \xB0\xB1\xB2"));  // code page 437's é and shades
+  EXPECT_FALSE(LooksLikeUtf8("Caf\xC3\xA9 and \xAB"));  // one byte that is no UTF-8 is enough
+  EXPECT_FALSE(LooksLikeUtf8("cut \xE2\x96"));          // a character cut off at the end
+}
+
 }  // namespace
 }  // namespace lumbrix::list
