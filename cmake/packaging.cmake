@@ -64,7 +64,8 @@ install(TARGETS ${LUMBRIX_SHIPPED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_
 lumbrix_install_man_page(${PROJECT_SOURCE_DIR}/man/lumbrix.1)
 lumbrix_install_man_page(${PROJECT_SOURCE_DIR}/man/lumbrix-check.1)
 lumbrix_install_man_page(${PROJECT_SOURCE_DIR}/man/lumbrix-list.1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/boards.md
+              ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # A package without a separate upstream version keeps its one changelog as
 # changelog.gz (a package with one would add changelog.Debian.gz).

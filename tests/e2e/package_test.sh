@@ -34,7 +34,7 @@ root="$SCRATCH/root"
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/lumbrix usr/bin/lumbrix-check usr/bin/lumbrix-list usr/share/man/man1/lumbrix.1.gz \
   usr/share/man/man1/lumbrix-check.1.gz usr/share/man/man1/lumbrix-list.1.gz usr/share/doc/lumbrix/README.md \
-  usr/share/doc/lumbrix/copyright usr/share/doc/lumbrix/changelog.gz \
+  usr/share/doc/lumbrix/boards.md usr/share/doc/lumbrix/copyright usr/share/doc/lumbrix/changelog.gz \
   usr/share/doc/lumbrix/examples/lumbrix.cfg usr/share/doc/lumbrix/examples/AREA3.LST; do
   [ -f "$root/$f" ] || fail "package lacks /$f"
 done
