@@ -14,9 +14,29 @@
 namespace lumbrix::posix {
 namespace {
 
+// A new thread waits in the queue of the processor that started it, busy
+// with the program's own thread, until the host's balancing moves it: up to
+// a scheduler tick (4 ms seen on a virtual machine), the time of a whole
+// count of 100 MiB. So it is started allowed every processor the process
+// may use but that one, which moves it at once to another, and, once it
+// runs there, allowed them all again.
 class PosixHelperThread : public HelperThread {
  public:
-  explicit PosixHelperThread(std::function<void()> work) : thread_(std::move(work)) {}
+  explicit PosixHelperThread(std::function<void()> work) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const bool known = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+    thread_ = std::thread([work = std::move(work), allowed, known] {
+      if (known) ::pthread_setaffinity_np(::pthread_self(), sizeof allowed, &allowed);
+      work();
+    });
+    cpu_set_t elsewhere = allowed;
+    const int here = ::sched_getcpu();
+    if (known && here >= 0 && CPU_ISSET(here, &elsewhere) && CPU_COUNT(&elsewhere) > 1) {
+      CPU_CLR(here, &elsewhere);
+      ::pthread_setaffinity_np(thread_.native_handle(), sizeof elsewhere, &elsewhere);
+    }
+  }
   ~PosixHelperThread() override { thread_.join(); }
 
  private:

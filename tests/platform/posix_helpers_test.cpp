@@ -1,6 +1,6 @@
 // Helper threads on the POSIX host: a helper runs its work on a thread of
-// its own that takes no signal, and none starts where the process may run
-// on one processor only.
+// its own that takes no signal and may use every processor the process may,
+// and none starts where the process may run on one processor only.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -29,17 +29,23 @@ TEST(PosixHelpers, AHelperRunsOnAThreadOfItsOwnThatTakesNoSignal) {
   ::pthread_sigmask(SIG_SETMASK, nullptr, &before);
 
   std::unique_ptr<Helpers> helpers = MakeHelpers();
+  EXPECT_EQ(helpers->ProcessorsAllowed(), static_cast<std::size_t>(CPU_COUNT(&allowed)));
   const std::thread::id own = std::this_thread::get_id();
   std::thread::id ran_on;
   sigset_t helper_mask;
+  cpu_set_t helper_processors;
   std::unique_ptr<HelperThread> helper = helpers->Start([&] {
     ran_on = std::this_thread::get_id();
     ::pthread_sigmask(SIG_SETMASK, nullptr, &helper_mask);
+    ::sched_getaffinity(0, sizeof helper_processors, &helper_processors);
   });
   ASSERT_NE(helper, nullptr);
   helper.reset();  // waits for the work
   EXPECT_NE(ran_on, own);
   EXPECT_TRUE(AllBlocked(helper_mask));
+  // Started away from the program's processor, the work runs free to use
+  // every processor the process may.
+  EXPECT_TRUE(CPU_EQUAL(&helper_processors, &allowed));
   sigset_t after;
   ::pthread_sigmask(SIG_SETMASK, nullptr, &after);
   for (int signal = 1; signal < NSIG; ++signal) {
