@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 #include <thread>
 
@@ -19,14 +20,15 @@ namespace {
 // a scheduler tick (4 ms seen on a virtual machine), the time of a whole
 // count of 100 MiB. So it is started allowed every processor the process
 // may use but that one, which moves it at once to another, and, once it
-// runs there, allowed them all again.
+// runs there and the move is done, allowed them all again.
 class PosixHelperThread : public HelperThread {
  public:
   explicit PosixHelperThread(std::function<void()> work) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     const bool known = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0;
-    thread_ = std::thread([work = std::move(work), allowed, known] {
+    thread_ = std::thread([this, work = std::move(work), allowed, known] {
+      placed_.wait(false);
       if (known) ::pthread_setaffinity_np(::pthread_self(), sizeof allowed, &allowed);
       work();
     });
@@ -36,10 +38,13 @@ class PosixHelperThread : public HelperThread {
       CPU_CLR(here, &elsewhere);
       ::pthread_setaffinity_np(thread_.native_handle(), sizeof elsewhere, &elsewhere);
     }
+    placed_.store(true);
+    placed_.notify_one();
   }
   ~PosixHelperThread() override { thread_.join(); }
 
  private:
+  std::atomic<bool> placed_ = false;  // the thread's first processors are set
   std::thread thread_;
 };
 
