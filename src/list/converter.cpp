@@ -76,16 +76,17 @@ void Converter::Handle(ReadLine& read, const InputLine& line) {
   using Kind = ReadLine::Kind;
   const Source source{line.text, line.end == LineEnd::kCrLf};
   switch (read.kind) {
-    case Kind::kEntry:
+    case Kind::kEntry: {
       FlushEntry();
-      // A name of blanks or control bytes would make an entry line that
-      // no draw stops at.
-      if (std::none_of(read.name.begin(), read.name.end(),
-                       [](char c) { return static_cast<unsigned char>(c) > ' '; })) {
-        return Unfit(UnfitLine(line.text), line);
-      }
+      // A name that is empty or begins with a blank once its control bytes
+      // are gone would make an entry line that no draw stops at.
+      const bool whole =
+          !read.name.empty() && read.name.front() != ' ' && read.name.front() != '\t' &&
+          std::any_of(read.name.begin(), read.name.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+      std::string name = whole ? Clean(read.name, line.number) : std::string();
+      if (name.empty() || name.front() == ' ') return Unfit(UnfitLine(line.text), line);
       pending_ = Pending{};
-      pending_->entry.name = Clean(read.name, line.number);
+      pending_->entry.name = std::move(name);
       pending_->entry.size = Clean(read.size, line.number);
       pending_->entry.date = read.date;
       pending_->line = line.number;
@@ -93,6 +94,7 @@ void Converter::Handle(ReadLine& read, const InputLine& line) {
       AddText(read.text, line.number);
       unfit_.clear();
       return;
+    }
     case Kind::kFields:
       if (!pending_ || pending_->has_fields) return Unfit(read, line);
       pending_->has_fields = true;
