@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -23,18 +24,16 @@ namespace {
 // runs there and the move is done, allowed them all again.
 class PosixHelperThread : public HelperThread {
  public:
-  explicit PosixHelperThread(std::function<void()> work) {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const bool known = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0;
-    thread_ = std::thread([this, work = std::move(work), allowed, known] {
+  // `allowed`: the processors the process may use.
+  PosixHelperThread(std::function<void()> work, const cpu_set_t& allowed) {
+    thread_ = std::thread([this, work = std::move(work), allowed] {
       placed_.wait(false);
-      if (known) ::pthread_setaffinity_np(::pthread_self(), sizeof allowed, &allowed);
+      ::pthread_setaffinity_np(::pthread_self(), sizeof allowed, &allowed);
       work();
     });
     cpu_set_t elsewhere = allowed;
     const int here = ::sched_getcpu();
-    if (known && here >= 0 && CPU_ISSET(here, &elsewhere) && CPU_COUNT(&elsewhere) > 1) {
+    if (here >= 0 && CPU_ISSET(here, &elsewhere) && CPU_COUNT(&elsewhere) > 1) {
       CPU_CLR(here, &elsewhere);
       ::pthread_setaffinity_np(thread_.native_handle(), sizeof elsewhere, &elsewhere);
     }
@@ -49,12 +48,13 @@ class PosixHelperThread : public HelperThread {
 };
 
 // The processors the process may run on, as the host's scheduler allows it
-// (a container or `taskset` may allow fewer than the machine has).
-std::size_t AffinityProcessors() {
+// (a container or `taskset` may allow fewer than the machine has); nothing
+// when the host does not say.
+std::optional<cpu_set_t> AllowedProcessors() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
-  return static_cast<std::size_t>(std::max(CPU_COUNT(&allowed), 1));
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return std::nullopt;
+  return allowed;
 }
 
 // Blocks every signal while it lives. A thread starts with the signal mask
@@ -78,12 +78,16 @@ class SignalsBlocked {
 
 class PosixHelpers : public Helpers {
  public:
-  std::size_t ProcessorsAllowed() const override { return AffinityProcessors(); }
+  std::size_t ProcessorsAllowed() const override {
+    const std::optional<cpu_set_t> allowed = AllowedProcessors();
+    return allowed ? static_cast<std::size_t>(std::max(CPU_COUNT(&*allowed), 1)) : 1;
+  }
   std::unique_ptr<HelperThread> Start(std::function<void()> work) override {
-    if (AffinityProcessors() < 2) return nullptr;
+    const std::optional<cpu_set_t> allowed = AllowedProcessors();
+    if (!allowed || CPU_COUNT(&*allowed) < 2) return nullptr;
     const SignalsBlocked blocked;
     try {
-      return std::make_unique<PosixHelperThread>(std::move(work));
+      return std::make_unique<PosixHelperThread>(std::move(work), *allowed);
     } catch (const std::system_error&) {
       return nullptr;  // no thread to be had: the caller does without
     }
