@@ -10,9 +10,16 @@ source "$LUMBRIX_SOURCE_DIR/scripts/lib/faketime.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0"
 
 SCRATCH=$(mktemp -d)
-TMUX_SOCKET="lumbrix-e2e-$$"
+# Every pane gets a tmux server on a socket of its own (new_server), so a
+# server still shutting down from the last pane can never take, and then
+# drop, the commands meant for the next one.
+SERVERS_STARTED=0
+TMUX_SOCKET="lumbrix-e2e-$$-0"
 cleanup() {
-  tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null || true
+  local n
+  for n in $(seq 0 "$SERVERS_STARTED"); do
+    tmux -L "lumbrix-e2e-$$-$n" kill-server 2>/dev/null || true
+  done
   rm -rf "$SCRATCH"
 }
 trap cleanup EXIT
@@ -22,8 +29,17 @@ fail() {
   exit 1
 }
 
+# Ends the current pane's server and moves TMUX_SOCKET to a socket no
+# server has used yet; the next new-session there starts a fresh server.
+new_server() {
+  tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null || true
+  SERVERS_STARTED=$((SERVERS_STARTED + 1))
+  TMUX_SOCKET="lumbrix-e2e-$$-$SERVERS_STARTED"
+}
+
 # Starts a shell script in a fresh 80 x 25 pane, working in $SCRATCH.
 start_pane() {
+  new_server
   tmux -L "$TMUX_SOCKET" -f /dev/null new-session -d -x 80 -y 25 -c "$SCRATCH" "$1"
 }
 

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 
 LINE2="Or Something Is Wrong With Your File, Press ESC To Abort, Please."
 start_sized() {
-  stop_server
+  new_server
   rm -f "$SCRATCH/status" "$SCRATCH/pid"
   tmux -L "$TMUX_SOCKET" -f /dev/null new-session -d -x "$1" -y "$2" -c "$SCRATCH" "$(pane_script)"
 }

@@ -19,7 +19,7 @@ LUMBRIX_PRELUDE=$keep_errors
 # Runs the example area in a fresh pane of $1 columns by $2 rows and leaves
 # the pane's rows in $SCRATCH/$3, trailing blanks removed.
 run_sized() {
-  stop_server
+  new_server
   rm -f "$SCRATCH/status"
   tmux -L "$TMUX_SOCKET" -f /dev/null new-session -d -x "$1" -y "$2" -c "$SCRATCH" "$(pane_script)"
   wait_for_file "$SCRATCH/status"

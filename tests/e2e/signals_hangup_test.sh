@@ -10,7 +10,6 @@ cd "$SCRATCH"
 printf 'ONLY.ZIP   the one file\r\n' >ONE.LST
 
 for state in recovery prompt; do
-  tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null || true
   rm -f pid lumbrix.cfg
   if [ "$state" = recovery ]; then
     LUMBRIX_PRELUDE="trap '' HUP"

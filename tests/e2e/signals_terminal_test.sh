@@ -14,7 +14,6 @@ printf 'ONLY.ZIP   the one file\r\n' >ONE.LST
 # Starts the program in a fresh pane and waits until it shows state $1:
 # "recovery" (no lumbrix.cfg) or "prompt".
 start_in_state() {
-  tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null || true
   rm -f status pid stty.before stty.after lumbrix.cfg
   if [ "$1" = recovery ]; then
     LUMBRIX_PRELUDE=""
