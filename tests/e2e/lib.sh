@@ -72,23 +72,25 @@ wait_for_text() {
   fail "pane never showed: $1"
 }
 
-# Waits (up to 30 s) until a file exists.
 # Answers the closing prompt: keys typed during its pause are discarded,
 # so it types until one counts and the program has written file $1.
 answer_prompt() {
   local i
   for i in $(seq 100); do
-    [ -e "$1" ] && return 0
+    [ -s "$1" ] && return 0
     send_keys x
     sleep 0.2
   done
   wait_for_file "$1"
 }
 
+# Waits (up to 30 s) until a file the pane writes (a pid, a status, terminal
+# settings) holds something: a shell's redirection makes the file before the
+# command writes into it, so a file that merely exists may still be empty.
 wait_for_file() {
   local i
   for i in $(seq 300); do
-    [ -e "$1" ] && return 0
+    [ -s "$1" ] && return 0
     sleep 0.1
   done
   capture >&2
