@@ -102,15 +102,18 @@ bool StandAtCertainLineStart(Channel& channel, std::uint64_t offset) {
   return false;
 }
 
-// The number of ranges for a file of `version` counted by `threads`: each
-// of at least the plan's bytes, up to the plan's number for each thread;
-// one for a file shorter than the plan splits.
-std::size_t RangesFor(const std::optional<FileVersion>& version, std::size_t threads, const SplitPlan& plan) {
-  if (!version || !version->settled || version->size < plan.fewest_split_bytes || plan.fewest_range_bytes == 0) {
-    return 1;
-  }
+// Whether a file of `version` is one the plan splits: settled, and as long
+// as the plan's shortest split.
+bool SplitsAtAll(const std::optional<FileVersion>& version, const SplitPlan& plan) {
+  return version && version->settled && version->size >= plan.fewest_split_bytes && plan.fewest_range_bytes != 0;
+}
+
+// The number of ranges for a file of `version` that the plan splits,
+// counted by `threads`: each of at least the plan's bytes, up to the plan's
+// number for each thread.
+std::size_t RangesFor(const FileVersion& version, std::size_t threads, const SplitPlan& plan) {
   return static_cast<std::size_t>(
-      std::min<std::uint64_t>(version->size / plan.fewest_range_bytes, threads * plan.ranges_per_thread));
+      std::min<std::uint64_t>(version.size / plan.fewest_range_bytes, threads * plan.ranges_per_thread));
 }
 
 // The ranges of a file of `version` split `wanted` ways, each after the
@@ -307,10 +310,12 @@ bool RangesHold(const SplitCount& count) {
 
 std::size_t CountLinesInRanges(Channel& in, LineIndex& index, Helpers& helpers, const SplitPlan& plan) {
   const std::optional<FileVersion> version = index.version();
+  // A short listing is counted in one pass without asking the host anything.
+  if (!SplitsAtAll(version, plan)) return SkipLinesFrom(in, kAllLines, {&index});
   // One thread a processor the process may use, the program's own among
   // them, up to the plan's most.
   const std::size_t threads = std::min(helpers.ProcessorsAllowed(), plan.most_threads);
-  const std::size_t wanted = RangesFor(version, threads, plan);
+  const std::size_t wanted = RangesFor(*version, threads, plan);
   if (wanted < 2 || threads < 2) return SkipLinesFrom(in, kAllLines, {&index});
 
   SplitCount count;
